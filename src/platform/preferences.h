@@ -1,0 +1,50 @@
+#pragma once
+// The key-value store of the game's saved preferences: 32-bit ints, 32-bit floats and strings.
+//
+// Reads are served from memory; every write is committed to the backing medium before the call returns.
+// A key holds one type at a time; reading it as another type answers the default.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tw {
+
+/// One saved value: int32, float or string.
+using PrefValue = std::variant<int32_t, float, std::string>;
+
+class Preferences {
+ public:
+  virtual ~Preferences() = default;
+
+  /// The stored int, or `def` when the key is absent or holds another type.
+  int32_t getInt(const std::string& key, int32_t def = 0) const;
+  /// The stored float, or `def` when the key is absent or holds another type.
+  float getFloat(const std::string& key, float def = 0.0f) const;
+  /// The stored string, or `def` when the key is absent or holds another type.
+  std::string getString(const std::string& key, const std::string& def = "") const;
+  /// Whether the key exists, whatever its type.
+  bool hasKey(const std::string& key) const;
+
+  void setInt(const std::string& key, int32_t value) { write(key, value); }
+  void setFloat(const std::string& key, float value) { write(key, value); }
+  void setString(const std::string& key, const std::string& value) { write(key, value); }
+  /// Removes the key; nothing happens when it is absent.
+  virtual void deleteKey(const std::string& key) = 0;
+
+  /// The raw value of a key, if present.
+  virtual std::optional<PrefValue> get(const std::string& key) const = 0;
+  /// Every key with its value, sorted by key (for the dump).
+  virtual std::vector<std::pair<std::string, PrefValue>> all() const = 0;
+
+ protected:
+  virtual void write(const std::string& key, const PrefValue& value) = 0;
+};
+
+/// A store that lives in memory only: for tests and for runs that must leave no trace.
+std::unique_ptr<Preferences> makeMemoryPreferences();
+
+}  // namespace tw
