@@ -1,0 +1,2 @@
+// Placeholder translation unit until the front-end lands.
+namespace app {}

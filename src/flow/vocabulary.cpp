@@ -1,0 +1,2 @@
+// Placeholder translation unit until the game's components land.
+namespace game {}
