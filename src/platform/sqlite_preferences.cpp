@@ -113,21 +113,45 @@ bool checkIntegrity(sqlite3* db, const std::string& path, Loaded* loaded) {
   return false;
 }
 
-// Reads every row that makes sense, stopping at the first unreadable page.
-void readRows(sqlite3* db, const std::string& path, Loaded* loaded) {
+// Keeps the row `stmt` is on (key, type, value) when it makes sense, else notes why not.
+void takeRow(sqlite3_stmt* stmt, Loaded* loaded) {
+  // The storage class must be asked before columnText(), which converts the value in place.
+  bool keyIsText = sqlite3_column_type(stmt, 0) == SQLITE_TEXT;
+  std::string key = columnText(stmt, 0);
+  std::string why = keyIsText ? "" : "key is not text";
+  auto value = why.empty() ? decodeValue(stmt, &why) : std::nullopt;
+  if (value) loaded->rows[key] = std::move(*value);
+  else loaded->problems.push_back("row " + inQuotes(key) + ": " + why);
+}
+
+// Reads every row in table order; false when a damaged page stopped the scan.
+bool readRows(sqlite3* db, const std::string& path, Loaded* loaded) {
   int rc = 0;
   Stmt stmt = prepare(db, kSelectAll, &rc);
   while (rc == SQLITE_OK || rc == SQLITE_ROW) {
     rc = sqlite3_step(stmt.get());
-    if (rc != SQLITE_ROW) break;
-    std::string key = columnText(stmt.get(), 0);
-    std::string why;
-    if (sqlite3_column_type(stmt.get(), 0) != SQLITE_TEXT) why = "key is not text";
-    auto value = why.empty() ? decodeValue(stmt.get(), &why) : std::nullopt;
-    if (value) loaded->rows[key] = std::move(*value);
-    else loaded->problems.push_back("row " + inQuotes(key) + ": " + why);
+    if (rc == SQLITE_ROW) takeRow(stmt.get(), loaded);
   }
-  if (rc != SQLITE_DONE) noteFailure(db, rc, path, "reading the rows", loaded);
+  if (rc == SQLITE_DONE) return true;
+  noteFailure(db, rc, path, "reading the rows", loaded);
+  return false;
+}
+
+// After a scan stopped at a damaged page: walks the key index (a separate tree, often intact) and fetches
+// each key not yet read on its own, so one bad page costs only the rows on it.
+void salvageByKey(sqlite3* db, Loaded* loaded) {
+  int rc = 0;
+  Stmt keys = prepare(db, "SELECT key FROM preferences ORDER BY key", &rc);
+  Stmt row = prepare(db, "SELECT key, type, value FROM preferences WHERE key = ?1", &rc);
+  if (!keys || !row) return;
+  while (sqlite3_step(keys.get()) == SQLITE_ROW) {
+    if (sqlite3_column_type(keys.get(), 0) != SQLITE_TEXT) continue;
+    std::string key = columnText(keys.get(), 0);
+    if (loaded->rows.count(key)) continue;
+    bindText(row.get(), 1, key);
+    if (sqlite3_step(row.get()) == SQLITE_ROW) takeRow(row.get(), loaded);
+    sqlite3_reset(row.get());
+  }
 }
 
 void exec(sqlite3* db, const std::string& path, const char* sql) {
@@ -156,9 +180,12 @@ void prepareForWrites(sqlite3* db, const std::string& path) {
 
 Loaded load(sqlite3* db, const std::string& path) {
   Loaded loaded;
-  bool readable = checkIntegrity(db, path, &loaded);
-  if (readable && loaded.problems.empty()) exec(db, path, kCreateTable);
-  if (readable) readRows(db, path, &loaded);
+  bool checked = checkIntegrity(db, path, &loaded);
+  if (checked && loaded.problems.empty()) exec(db, path, kCreateTable);
+  // A check that stopped halfway may still leave most rows readable; only a file that is no database
+  // at all has nothing to salvage.
+  if (!checked && sqlite3_errcode(db) == SQLITE_NOTADB) return loaded;
+  if (!readRows(db, path, &loaded)) salvageByKey(db, &loaded);
   return loaded;
 }
 

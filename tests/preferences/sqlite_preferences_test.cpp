@@ -1,0 +1,152 @@
+// What the SQLite store does with files it did not write cleanly, and with places it cannot write.
+
+#include "platform/sqlite_preferences.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "temp_folder.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readBytes;
+using testing_support::writeBytes;
+
+class SqliteDamage : public ::testing::Test {
+ protected:
+  void SetUp() override { log.keepInMemory(); }
+
+  std::unique_ptr<Preferences> open() { return openSqlitePreferences(path.string(), &log); }
+
+  // Writes rows straight into a file the way a buggy or foreign writer might.
+  void writeRawRows(const std::vector<std::string>& inserts) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+    std::string sql = "CREATE TABLE preferences(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);";
+    for (const auto& insert : inserts) sql += "INSERT INTO preferences VALUES" + insert + ";";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
+
+  std::string errorText() const {
+    std::string text;
+    for (const auto& entry : log.entries())
+      if (entry.level == LogLevel::Error) text += entry.text + "\n";
+    return text;
+  }
+
+  // The damaged bytes are kept, the report names the file and the copy, and the fresh file opens clean.
+  void expectKeptAndReported(const std::string& damagedBytes) {
+    fs::path copy = path.string() + ".damaged-1";
+    EXPECT_EQ(readBytes(copy), damagedBytes);
+    EXPECT_NE(errorText().find(path.string()), std::string::npos) << errorText();
+    EXPECT_NE(errorText().find(copy.string()), std::string::npos) << errorText();
+    size_t linesAfterFirstOpen = log.entries().size();
+    auto again = open();
+    EXPECT_EQ(log.entries().size(), linesAfterFirstOpen) << errorText();
+    EXPECT_FALSE(fs::exists(path.string() + ".damaged-2"));
+  }
+
+  fs::path folder = testing_support::freshTestFolder();
+  fs::path path = folder / "preferences.db";
+  Log log;
+};
+
+TEST_F(SqliteDamage, NotADatabaseIsKeptAsideAndAFreshStoreOpens) {
+  const std::string garbage = "this was never a database, it's a saved note: 最高分 9000\n";
+  writeBytes(path, garbage);
+  {
+    auto prefs = open();
+    EXPECT_TRUE(prefs->all().empty());
+    prefs->setInt("lives", 3);
+  }
+  expectKeptAndReported(garbage);
+  EXPECT_EQ(open()->getInt("lives"), 3);
+}
+
+TEST_F(SqliteDamage, RowsWithBadTypesAreDroppedAndTheRestSalvaged) {
+  writeRawRows({"('volume', 'float', 1056964608)",  // 0.5f
+                "('name', 'string', '玩家')", "('level', 'int', 4)",
+                "('text-as-int', 'int', 'four')", "('too-big', 'int', 4294967296)",
+                "('bool', 'bool', 1)", "('float-as-real', 'float', 0.5)", "('null', 'string', NULL)",
+                "(X'6b6579', 'int', 1)" /* a key stored as bytes */});
+  const std::string damaged = readBytes(path);
+  {
+    auto prefs = open();
+    EXPECT_EQ(prefs->all().size(), 3u);
+    EXPECT_EQ(prefs->getFloat("volume"), 0.5f);
+    EXPECT_EQ(prefs->getString("name"), "玩家");
+    EXPECT_EQ(prefs->getInt("level"), 4);
+  }
+  for (const char* bad : {"text-as-int", "too-big", "bool", "float-as-real", "null", "not text"})
+    EXPECT_NE(errorText().find(bad), std::string::npos) << bad << "\n" << errorText();
+  expectKeptAndReported(damaged);
+  EXPECT_EQ(open()->all().size(), 3u);
+}
+
+TEST_F(SqliteDamage, AFileFailingTheIntegrityCheckIsKeptAndTheStoreStillWorks) {
+  {
+    auto prefs = open();
+    for (int i = 0; i < 300; ++i) prefs->setString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+  }
+  // Scribble over all of the fourth page: one of the table's leaves, well past the header and schema.
+  std::string bytes = readBytes(path);
+  ASSERT_GT(bytes.size(), 6u * 4096u);
+  for (size_t i = 3 * 4096; i < 4 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+  writeBytes(path, bytes);
+  {
+    auto prefs = open();
+    // Only the rows on the scribbled page are lost; the rest are fetched past it by key.
+    EXPECT_LT(prefs->all().size(), 300u);
+    EXPECT_GT(prefs->all().size(), 250u);
+    for (const auto& [key, value] : prefs->all())
+      EXPECT_EQ(std::get<std::string>(value), std::string(100, 'a' + std::stoi(key.substr(3)) % 26)) << key;
+    prefs->setInt("after", 1);
+  }
+  expectKeptAndReported(bytes);
+  EXPECT_EQ(open()->getInt("after"), 1);
+}
+
+TEST_F(SqliteDamage, EachDamageGetsItsOwnCopy) {
+  writeBytes(path, std::string(64, 'x'));
+  open();
+  writeBytes(path, std::string(64, 'y'));
+  open();
+  EXPECT_EQ(readBytes(path.string() + ".damaged-1"), std::string(64, 'x'));
+  EXPECT_EQ(readBytes(path.string() + ".damaged-2"), std::string(64, 'y'));
+}
+
+TEST_F(SqliteDamage, AnEmptyFileIsANewStoreNotDamage) {
+  writeBytes(path, "");
+  open()->setInt("a", 1);
+  EXPECT_TRUE(log.entries().empty()) << errorText();
+  EXPECT_FALSE(fs::exists(path.string() + ".damaged-1"));
+}
+
+TEST(SqlitePreferencesOpen, CreatesMissingFolders) {
+  auto path = testing_support::freshTestFolder() / "a" / "b" / "preferences.db";
+  openSqlitePreferences(path.string())->setInt("x", 1);
+  EXPECT_EQ(openSqlitePreferences(path.string())->getInt("x"), 1);
+}
+
+TEST(SqlitePreferencesOpen, AnUnopenablePathIsAClearErrorNamingIt) {
+  auto folder = testing_support::freshTestFolder();
+  writeBytes(folder / "a-file", "not a folder");
+  fs::create_directories(folder / "a-folder");
+  // Root ignores permission bits, so these are the unopenable places that hold for every user.
+  const fs::path paths[] = {folder / "a-file" / "preferences.db", folder / "a-folder"};
+  for (const auto& path : paths) {
+    try {
+      openSqlitePreferences(path.string());
+      ADD_FAILURE() << "opened " << path;
+    } catch (const PreferencesOpenError& e) {
+      EXPECT_NE(std::string(e.what()).find(path.string()), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(readBytes(folder / "a-file"), "not a folder");
+}
+
+}  // namespace
+}  // namespace tw
