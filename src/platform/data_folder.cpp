@@ -8,7 +8,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isAbsoluteValue(const char* value) { return value && value[0] != '\0' && fs::path(value).is_absolute(); }
+bool isAbsoluteValue(const char* value) {
+  return value && value[0] != '\0' && fs::path(value).is_absolute();
+}
 
 }  // namespace
 
@@ -26,6 +28,8 @@ fs::path defaultDataFolder() {
   return folder;
 }
 
-fs::path defaultPreferencesPath() { return defaultDataFolder() / "preferences.db"; }
+fs::path defaultPreferencesPath() {
+  return defaultDataFolder() / "preferences.db";
+}
 
 }  // namespace tw

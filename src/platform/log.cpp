@@ -46,7 +46,9 @@ std::string formatLogLine(const LogEntry& entry) {
 Log::Log() = default;
 Log::~Log() = default;
 
-void Log::addTerminal() { sinks_.push_back(std::make_unique<TerminalSink>()); }
+void Log::addTerminal() {
+  sinks_.push_back(std::make_unique<TerminalSink>());
+}
 
 void Log::addFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "ab");
@@ -54,7 +56,9 @@ void Log::addFile(const std::string& path) {
   sinks_.push_back(std::make_unique<FileSink>(file));
 }
 
-void Log::keepInMemory() { keepInMemory_ = true; }
+void Log::keepInMemory() {
+  keepInMemory_ = true;
+}
 
 void Log::addSink(std::unique_ptr<LogSink> sink) {
   if (sink) sinks_.push_back(std::move(sink));

@@ -30,6 +30,8 @@ class MemoryPreferences : public Preferences {
 
 }  // namespace
 
-std::unique_ptr<Preferences> makeMemoryPreferences() { return std::make_unique<MemoryPreferences>(); }
+std::unique_ptr<Preferences> makeMemoryPreferences() {
+  return std::make_unique<MemoryPreferences>();
+}
 
 }  // namespace tw

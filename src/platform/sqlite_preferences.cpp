@@ -32,7 +32,9 @@ constexpr const char* kSelectAll = "SELECT key, type, value FROM preferences";
 // How many of the damage findings are written out one per line; the rest are only counted.
 constexpr size_t kDetailLines = 8;
 
-std::string inQuotes(const std::string& path) { return "'" + path + "'"; }
+std::string inQuotes(const std::string& path) {
+  return "'" + path + "'";
+}
 
 // Errors that say the file's content is bad, as opposed to errors of the surroundings (locked by another
 // process, disk failing, permission): only the first kind may send the file to a damaged copy.
@@ -80,7 +82,8 @@ std::optional<PrefValue> decodeValue(sqlite3_stmt* stmt, std::string* why) {
   if ((type == "int" || type == "float") && storage == SQLITE_INTEGER) {
     int64_t raw = sqlite3_column_int64(stmt, 2);
     if (type == "int" && raw >= INT32_MIN && raw <= INT32_MAX) return static_cast<int32_t>(raw);
-    if (type == "float" && raw >= 0 && raw <= UINT32_MAX) return std::bit_cast<float>(static_cast<uint32_t>(raw));
+    if (type == "float" && raw >= 0 && raw <= UINT32_MAX)
+      return std::bit_cast<float>(static_cast<uint32_t>(raw));
   }
   *why = "bad " + (type.empty() ? std::string("(empty)") : "'" + type + "'") + " value";
   return std::nullopt;
@@ -120,8 +123,10 @@ void takeRow(sqlite3_stmt* stmt, Loaded* loaded) {
   std::string key = columnText(stmt, 0);
   std::string why = keyIsText ? "" : "key is not text";
   auto value = why.empty() ? decodeValue(stmt, &why) : std::nullopt;
-  if (value) loaded->rows[key] = std::move(*value);
-  else loaded->problems.push_back("row " + inQuotes(key) + ": " + why);
+  if (value)
+    loaded->rows[key] = std::move(*value);
+  else
+    loaded->problems.push_back("row " + inQuotes(key) + ": " + why);
 }
 
 // Reads every row in table order; false when a damaged page stopped the scan.
@@ -221,7 +226,8 @@ void insertAll(sqlite3* db, const std::string& path, const Rows& rows) {
     bindText(stmt.get(), 1, key);
     bindText(stmt.get(), 2, typeName(value));
     bindValue(stmt.get(), 3, value);
-    if (sqlite3_step(stmt.get()) != SQLITE_DONE) failOpen(path, "writing salvaged rows: " + std::string(sqlite3_errmsg(db)));
+    if (sqlite3_step(stmt.get()) != SQLITE_DONE)
+      failOpen(path, "writing salvaged rows: " + std::string(sqlite3_errmsg(db)));
     sqlite3_reset(stmt.get());
   }
 }
@@ -293,8 +299,8 @@ class SqlitePreferences : public Preferences {
 
  private:
   void reportWriteFailure(const char* action, const std::string& key) {
-    log_->error(std::string("cannot ") + action + " preference " + inQuotes(key) + " in " + inQuotes(path_) + ": " +
-                sqlite3_errmsg(db_.get()));
+    log_->error(std::string("cannot ") + action + " preference " + inQuotes(key) + " in " + inQuotes(path_) +
+                ": " + sqlite3_errmsg(db_.get()));
   }
 
   /// The file, for messages.

@@ -63,10 +63,12 @@ class PreferencesBehaviour : public ::testing::TestWithParam<StoreKind> {
 };
 
 TEST_P(PreferencesBehaviour, IntsSurviveReopenAtTheirLimits) {
-  const int32_t values[] = {0, -1, 7, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+  const int32_t values[] = {0, -1, 7, std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max()};
   for (size_t i = 0; i < std::size(values); ++i) prefs().setInt("int" + std::to_string(i), values[i]);
   subject->reopen();
-  for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(prefs().getInt("int" + std::to_string(i), 99), values[i]);
+  for (size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(prefs().getInt("int" + std::to_string(i), 99), values[i]);
 }
 
 TEST_P(PreferencesBehaviour, FloatsReadBackBitExact) {
@@ -77,7 +79,8 @@ TEST_P(PreferencesBehaviour, FloatsReadBackBitExact) {
       std::bit_cast<uint32_t>(INFINITY),  std::bit_cast<uint32_t>(std::numeric_limits<float>::max()),
       std::bit_cast<uint32_t>(-1.5e-30f),
   };
-  for (size_t i = 0; i < std::size(bits); ++i) prefs().setFloat("f" + std::to_string(i), std::bit_cast<float>(bits[i]));
+  for (size_t i = 0; i < std::size(bits); ++i)
+    prefs().setFloat("f" + std::to_string(i), std::bit_cast<float>(bits[i]));
   subject->reopen();
   for (size_t i = 0; i < std::size(bits); ++i) {
     auto value = prefs().get("f" + std::to_string(i));
@@ -87,11 +90,18 @@ TEST_P(PreferencesBehaviour, FloatsReadBackBitExact) {
 }
 
 TEST_P(PreferencesBehaviour, StringsKeepEveryByte) {
-  const std::string values[] = {"", "plain", "it's \"quoted\"", "  spaces  ", "玩家一号 通关", "line\nbreak",
-                                std::string("nul\0inside", 10), "\xff\xfe not UTF-8"};
+  const std::string values[] = {"",
+                                "plain",
+                                "it's \"quoted\"",
+                                "  spaces  ",
+                                "玩家一号 通关",
+                                "line\nbreak",
+                                std::string("nul\0inside", 10),
+                                "\xff\xfe not UTF-8"};
   for (size_t i = 0; i < std::size(values); ++i) prefs().setString("s" + std::to_string(i), values[i]);
   subject->reopen();
-  for (size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(prefs().getString("s" + std::to_string(i), "?"), values[i]);
+  for (size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(prefs().getString("s" + std::to_string(i), "?"), values[i]);
 }
 
 TEST_P(PreferencesBehaviour, WritingAnotherTypeReplacesTheValue) {
@@ -137,7 +147,8 @@ TEST_P(PreferencesBehaviour, KeysAreDataNeverSql) {
   subject->reopen();
   auto all = prefs().all();
   ASSERT_EQ(all.size(), std::size(keys));
-  for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(prefs().getInt(keys[i], -1), static_cast<int32_t>(i) + 100) << keys[i];
+  for (size_t i = 0; i < std::size(keys); ++i)
+    EXPECT_EQ(prefs().getInt(keys[i], -1), static_cast<int32_t>(i) + 100) << keys[i];
   EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](auto& a, auto& b) { return a.first < b.first; }));
 }
 

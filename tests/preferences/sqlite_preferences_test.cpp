@@ -68,10 +68,9 @@ TEST_F(SqliteDamage, NotADatabaseIsKeptAsideAndAFreshStoreOpens) {
 
 TEST_F(SqliteDamage, RowsWithBadTypesAreDroppedAndTheRestSalvaged) {
   writeRawRows({"('volume', 'float', 1056964608)",  // 0.5f
-                "('name', 'string', '玩家')", "('level', 'int', 4)",
-                "('text-as-int', 'int', 'four')", "('too-big', 'int', 4294967296)",
-                "('bool', 'bool', 1)", "('float-as-real', 'float', 0.5)", "('null', 'string', NULL)",
-                "(X'6b6579', 'int', 1)" /* a key stored as bytes */});
+                "('name', 'string', '玩家')", "('level', 'int', 4)", "('text-as-int', 'int', 'four')",
+                "('too-big', 'int', 4294967296)", "('bool', 'bool', 1)", "('float-as-real', 'float', 0.5)",
+                "('null', 'string', NULL)", "(X'6b6579', 'int', 1)" /* a key stored as bytes */});
   const std::string damaged = readBytes(path);
   {
     auto prefs = open();
