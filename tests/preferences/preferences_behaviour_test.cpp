@@ -56,6 +56,10 @@ struct StoreKind {
   std::function<std::unique_ptr<StoreUnderTest>()> make;
 };
 
+void PrintTo(const StoreKind& kind, std::ostream* out) {
+  *out << kind.name;
+}
+
 class PreferencesBehaviour : public ::testing::TestWithParam<StoreKind> {
  protected:
   std::unique_ptr<StoreUnderTest> subject = GetParam().make();

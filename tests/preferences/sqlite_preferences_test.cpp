@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 using testing_support::readBytes;
 using testing_support::writeBytes;
 
-class SqliteDamage : public ::testing::Test {
+class SqliteStoreFile : public ::testing::Test {
  protected:
   void SetUp() override { log.keepInMemory(); }
 
@@ -54,7 +54,7 @@ class SqliteDamage : public ::testing::Test {
   Log log;
 };
 
-TEST_F(SqliteDamage, NotADatabaseIsKeptAsideAndAFreshStoreOpens) {
+TEST_F(SqliteStoreFile, NotADatabaseIsKeptAsideAndAFreshStoreOpens) {
   const std::string garbage = "this was never a database, it's a saved note: 最高分 9000\n";
   writeBytes(path, garbage);
   {
@@ -66,7 +66,7 @@ TEST_F(SqliteDamage, NotADatabaseIsKeptAsideAndAFreshStoreOpens) {
   EXPECT_EQ(open()->getInt("lives"), 3);
 }
 
-TEST_F(SqliteDamage, RowsWithBadTypesAreDroppedAndTheRestSalvaged) {
+TEST_F(SqliteStoreFile, RowsWithBadTypesAreDroppedAndTheRestSalvaged) {
   writeRawRows({"('volume', 'float', 1056964608)",  // 0.5f
                 "('name', 'string', '玩家')", "('level', 'int', 4)", "('text-as-int', 'int', 'four')",
                 "('too-big', 'int', 4294967296)", "('bool', 'bool', 1)", "('float-as-real', 'float', 0.5)",
@@ -85,7 +85,7 @@ TEST_F(SqliteDamage, RowsWithBadTypesAreDroppedAndTheRestSalvaged) {
   EXPECT_EQ(open()->all().size(), 3u);
 }
 
-TEST_F(SqliteDamage, AFileFailingTheIntegrityCheckIsKeptAndTheStoreStillWorks) {
+TEST_F(SqliteStoreFile, AFileFailingTheIntegrityCheckIsKeptAndTheStoreStillWorks) {
   {
     auto prefs = open();
     for (int i = 0; i < 300; ++i) prefs->setString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
@@ -108,7 +108,7 @@ TEST_F(SqliteDamage, AFileFailingTheIntegrityCheckIsKeptAndTheStoreStillWorks) {
   EXPECT_EQ(open()->getInt("after"), 1);
 }
 
-TEST_F(SqliteDamage, EachDamageGetsItsOwnCopy) {
+TEST_F(SqliteStoreFile, EachDamageGetsItsOwnCopy) {
   writeBytes(path, std::string(64, 'x'));
   open();
   writeBytes(path, std::string(64, 'y'));
@@ -117,11 +117,27 @@ TEST_F(SqliteDamage, EachDamageGetsItsOwnCopy) {
   EXPECT_EQ(readBytes(path.string() + ".damaged-2"), std::string(64, 'y'));
 }
 
-TEST_F(SqliteDamage, AnEmptyFileIsANewStoreNotDamage) {
+TEST_F(SqliteStoreFile, AnEmptyFileIsANewStoreNotDamage) {
   writeBytes(path, "");
   open()->setInt("a", 1);
   EXPECT_TRUE(log.entries().empty()) << errorText();
   EXPECT_FALSE(fs::exists(path.string() + ".damaged-1"));
+}
+
+TEST_F(SqliteStoreFile, AWriteThatCannotBeSavedIsReportedAndKeptForTheRun) {
+  auto prefs = open();
+  prefs->setInt("lives", 3);
+  // With its folder gone the journal cannot be created, so the next commit must fail.
+  fs::remove_all(folder);
+  prefs->setInt("lives", 4);
+  prefs->deleteKey("lives");
+  prefs->setString("名字", "x");
+  EXPECT_EQ(prefs->getString("名字"), "x");
+  EXPECT_FALSE(prefs->hasKey("lives"));
+  ASSERT_EQ(log.entries().size(), 3u) << errorText();
+  EXPECT_NE(log.entries()[0].text.find("'lives'"), std::string::npos) << errorText();
+  EXPECT_NE(log.entries()[2].text.find("'名字'"), std::string::npos) << errorText();
+  EXPECT_NE(log.entries()[2].text.find(path.string()), std::string::npos) << errorText();
 }
 
 TEST(SqlitePreferencesOpen, CreatesMissingFolders) {
