@@ -103,16 +103,16 @@ class TypeBuilder {
   }
   template <class Owner>
   TypeBuilder& operation(const char* name, void (Owner::*fn)()) {
-    type_.operations.push_back({name, 0, [fn](Component& c, const std::vector<std::string>&) {
-                                  (static_cast<C&>(c).*fn)();
-                                }});
+    type_.operations.push_back(
+        {name, 0, [fn](Component& c, const std::vector<std::string>&) { (static_cast<C&>(c).*fn)(); }});
     return *this;
   }
   template <class A, class Owner>
   TypeBuilder& operation(const char* name, void (Owner::*fn)(A)) {
-    type_.operations.push_back({name, 1, [fn, op = std::string(name)](Component& c, const std::vector<std::string>& args) {
-                                  (static_cast<C&>(c).*fn)(parseArgument<std::decay_t<A>>(op, args.at(0)));
-                                }});
+    type_.operations.push_back(
+        {name, 1, [fn, op = std::string(name)](Component& c, const std::vector<std::string>& args) {
+           (static_cast<C&>(c).*fn)(parseArgument<std::decay_t<A>>(op, args.at(0)));
+         }});
     return *this;
   }
   template <class A, class B, class Owner>

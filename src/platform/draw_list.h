@@ -33,8 +33,8 @@ struct DrawSprite {
 
 /// A text placed in the world (world-space text).
 struct DrawWorldText {
-  std::string text;  // UTF-8
-  Vec2 position;     // centre, world units
+  std::string text;     // UTF-8
+  Vec2 position;        // centre, world units
   float height = 0.5f;  // line height in world units
   Color color;
   int sortingLayer = 0;

@@ -88,6 +88,8 @@ void FieldCodec<Ref<GameObject>>::load(Ref<GameObject>& v, const Json& j, LoadCo
   v = ctx.resolveObject(j);
 }
 
-Json FieldCodec<Ref<GameObject>>::save(const Ref<GameObject>& v, SaveContext& ctx) { return ctx.objectRef(v.get()); }
+Json FieldCodec<Ref<GameObject>>::save(const Ref<GameObject>& v, SaveContext& ctx) {
+  return ctx.objectRef(v.get());
+}
 
 }  // namespace tw

@@ -32,7 +32,8 @@ class LoadContext {
   /// The object a reference value names (a path, a template resource, or a copy's id); null for JSON null.
   virtual GameObject* resolveObject(const Json& value) = 0;
   /// The component a reference names: the `index`-th component on the named object that passes `test`.
-  virtual Component* resolveComponent(const Json& value, bool (*test)(const Component*), const char* typeName) = 0;
+  virtual Component* resolveComponent(const Json& value, bool (*test)(const Component*),
+                                      const char* typeName) = 0;
   virtual const Sprite* sprite(const std::string& name) = 0;
   virtual const AudioClip* clip(const std::string& name) = 0;
   /// Layer number of a name; -1 when the project does not define it.

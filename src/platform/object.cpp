@@ -133,7 +133,9 @@ uint64_t GameObject::transformVersion() const {
   return v;
 }
 
-void GameObject::touchTransform() { ownVersion_ = runtime_->nextTransformStamp(); }
+void GameObject::touchTransform() {
+  ownVersion_ = runtime_->nextTransformStamp();
+}
 
 Component* GameObject::addComponentByName(const std::string& typeName) {
   const ComponentType* type = runtime_->registry().find(typeName);

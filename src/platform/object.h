@@ -135,4 +135,3 @@ class GameObject : public Living {
 };
 
 }  // namespace tw
-

@@ -1,7 +1,6 @@
 #pragma once
 // Template members of GameObject; included by object.h.
 
-
 namespace tw {
 
 template <class T>

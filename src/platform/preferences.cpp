@@ -20,6 +20,8 @@ std::string Preferences::getString(const std::string& key, const std::string& de
   return def;
 }
 
-bool Preferences::hasKey(const std::string& key) const { return get(key).has_value(); }
+bool Preferences::hasKey(const std::string& key) const {
+  return get(key).has_value();
+}
 
 }  // namespace tw

@@ -16,7 +16,8 @@ constexpr double kTimeSlack = 1e-7;
 
 }  // namespace
 
-Runtime::Runtime(const ComponentRegistry& registry, RuntimeConfig config, std::unique_ptr<Preferences> preferences)
+Runtime::Runtime(const ComponentRegistry& registry, RuntimeConfig config,
+                 std::unique_ptr<Preferences> preferences)
     : registry_(registry),
       config_(std::move(config)),
       preferences_(preferences ? std::move(preferences) : makeMemoryPreferences()),
@@ -35,9 +36,13 @@ Runtime::~Runtime() {
   freeDestroyed();
 }
 
-void Runtime::setPhysics(std::unique_ptr<PhysicsSystem> physics) { physics_ = std::move(physics); }
+void Runtime::setPhysics(std::unique_ptr<PhysicsSystem> physics) {
+  physics_ = std::move(physics);
+}
 
-void Runtime::setHost(std::unique_ptr<HostBridge> host) { host_ = std::move(host); }
+void Runtime::setHost(std::unique_ptr<HostBridge> host) {
+  host_ = std::move(host);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // The frame
@@ -264,7 +269,9 @@ GameObject& Runtime::newObject(const std::string& name, GameObject* parent) {
   return ref;
 }
 
-GameObject& Runtime::createObject(const std::string& name, GameObject* parent) { return newObject(name, parent); }
+GameObject& Runtime::createObject(const std::string& name, GameObject* parent) {
+  return newObject(name, parent);
+}
 
 void Runtime::attach(GameObject& object, GameObject* parent, int index) {
   auto& list = parent ? parent->children_ : roots_;
@@ -376,7 +383,9 @@ void Runtime::destroyComponent(Component& component) {
   componentsToFree_.push_back(&component.gameObject());
 }
 
-void Runtime::keepAcrossScenes(GameObject& object) { object.root()->keep_ = true; }
+void Runtime::keepAcrossScenes(GameObject& object) {
+  object.root()->keep_ = true;
+}
 
 void Runtime::freeDestroyed() {
   if (!listsDirty_) return;
@@ -454,7 +463,8 @@ size_t Runtime::momentListSize(uint32_t moment) const {
   const std::vector<Component*>* list = moment == kMomentStep    ? &stepList_
                                         : moment == kMomentFrame ? &frameList_
                                                                  : &afterFrameList_;
-  return static_cast<size_t>(std::count_if(list->begin(), list->end(), [](Component* c) { return c->alive(); }));
+  return static_cast<size_t>(
+      std::count_if(list->begin(), list->end(), [](Component* c) { return c->alive(); }));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -546,12 +556,20 @@ void Component::setEnabled(bool enabled) {
     runtime().disableComponent(*this);
 }
 
-void Component::invoke(const std::string& operation, float delay) { runtime().invoke(*this, operation, delay); }
+void Component::invoke(const std::string& operation, float delay) {
+  runtime().invoke(*this, operation, delay);
+}
 
-void Component::cancelInvoke(const std::string& operation) { runtime().cancelInvoke(*this, operation); }
+void Component::cancelInvoke(const std::string& operation) {
+  runtime().cancelInvoke(*this, operation);
+}
 
-void Component::startSequence(Sequence sequence) { runtime().startSequence(*this, std::move(sequence)); }
+void Component::startSequence(Sequence sequence) {
+  runtime().startSequence(*this, std::move(sequence));
+}
 
-void Component::stopAllSequences() { runtime().stopSequences(*this); }
+void Component::stopAllSequences() {
+  runtime().stopSequences(*this);
+}
 
 }  // namespace tw

@@ -158,7 +158,8 @@ class Runtime {
   void startSequence(Component& owner, Sequence sequence);
   void stopSequences(Component& owner);
   /// Calls a registered operation by name; throws OperationError when unknown.
-  void callOperation(Component& component, const std::string& operation, const std::vector<std::string>& args = {});
+  void callOperation(Component& component, const std::string& operation,
+                     const std::vector<std::string>& args = {});
 
   // For the physics system and tools.
   /// Runs `fn` on `component`, logging instead of propagating what a moment throws.

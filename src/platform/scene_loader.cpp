@@ -105,7 +105,9 @@ class CopySaveContext : public SaveContext {
 
 }  // namespace
 
-Json PathSaveContext::objectRef(const GameObject* o) { return o && o->alive() ? Json(o->path()) : Json(nullptr); }
+Json PathSaveContext::objectRef(const GameObject* o) {
+  return o && o->alive() ? Json(o->path()) : Json(nullptr);
+}
 
 Json PathSaveContext::componentRef(const Component* c) {
   return c && c->alive() ? Json(c->gameObject().path()) : Json(nullptr);
@@ -126,6 +128,7 @@ SceneLoader::Parsed SceneLoader::parseScene(const std::string& name) const {
 
 void SceneLoader::buildScene(const Parsed& parsed) {
   file_ = parsed.file;
+  const size_t rootsBefore = rt_.roots_.size();
   ++rt_.building_;
   try {
     if (parsed.doc.contains("templates")) {
@@ -139,7 +142,9 @@ void SceneLoader::buildScene(const Parsed& parsed) {
     loadPending();
   } catch (...) {
     --rt_.building_;
-    for (GameObject* root : batchRoots_) rt_.destroy(*root);
+    // Take down what was half built; the roots from before (run-long objects) stay.
+    std::vector<GameObject*> built(rt_.roots_.begin() + static_cast<long>(rootsBefore), rt_.roots_.end());
+    for (GameObject* root : built) rt_.destroy(*root);
     rt_.sceneTemplates_.clear();
     rt_.freeDestroyed();
     throw;
@@ -221,15 +226,19 @@ GameObject& SceneLoader::makeObject(const std::string& name, GameObject* parent,
   return ref;
 }
 
-GameObject& SceneLoader::buildObject(const Json& j, GameObject* parent, Tree* tree, const std::string& parentPath) {
-  if (!j.is_object()) throw SceneError(file_ + ": " + (parentPath.empty() ? "objects" : parentPath) +
-                                       ": expected an object, found " + j.dump());
-  const std::string name = j.value("name", j.contains("instance") ? std::string() : std::string("GameObject"));
+GameObject& SceneLoader::buildObject(const Json& j, GameObject* parent, Tree* tree,
+                                     const std::string& parentPath) {
+  if (!j.is_object())
+    throw SceneError(file_ + ": " + (parentPath.empty() ? "objects" : parentPath) +
+                     ": expected an object, found " + j.dump());
+  const std::string name =
+      j.value("name", j.contains("instance") ? std::string() : std::string("GameObject"));
   GameObject* object = nullptr;
   if (j.contains("instance")) {
     const std::string where = file_ + ": " + joinPath(parentPath, name.empty() ? "(instance)" : name);
     const Json& ref = j["instance"];
-    if (!ref.is_object()) throw SceneError(where + ": instance: expected {\"resource\": name} or {\"template\": name}");
+    if (!ref.is_object())
+      throw SceneError(where + ": instance: expected {\"resource\": name} or {\"template\": name}");
     object = &copyTree(namedTemplate(ref, where), parent, tree);
     if (!name.empty()) object->setName(name);
   } else {
@@ -246,8 +255,8 @@ GameObject& SceneLoader::buildObject(const Json& j, GameObject* parent, Tree* tr
     for (const Json& child : j["children"]) buildObject(child, object, tree, path);
   }
   if (j.contains("overrides")) applyOverrides(*object, j["overrides"], where);
-  static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                "components", "children", "instance", "overrides"};
+  static const char* known[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
+                                "scale", "components", "children", "instance", "overrides"};
   for (const auto& [key, value] : j.items()) {
     bool ok = false;
     for (const char* k : known) ok = ok || key == k;
@@ -259,7 +268,9 @@ GameObject& SceneLoader::buildObject(const Json& j, GameObject* parent, Tree* tr
 void SceneLoader::applyProperties(GameObject& o, const Json& j, const std::string& where) {
   struct NullContext : LoadContext {
     GameObject* resolveObject(const Json&) override { return nullptr; }
-    Component* resolveComponent(const Json&, bool (*)(const Component*), const char*) override { return nullptr; }
+    Component* resolveComponent(const Json&, bool (*)(const Component*), const char*) override {
+      return nullptr;
+    }
     const Sprite* sprite(const std::string&) override { return nullptr; }
     const AudioClip* clip(const std::string&) override { return nullptr; }
     int layer(const std::string&) override { return -1; }
@@ -323,11 +334,13 @@ void SceneLoader::addComponents(GameObject& o, const Json& list, const std::stri
         throw SceneError(slot + " (" + typeName + "): " + key + ": unknown component property");
     Component* component = o.addComponentByName(typeName);
     if (c.contains("enabled")) {
-      if (!c["enabled"].is_boolean()) throw SceneError(slot + " (" + typeName + "): enabled: expected true or false");
+      if (!c["enabled"].is_boolean())
+        throw SceneError(slot + " (" + typeName + "): enabled: expected true or false");
       component->enabled_ = c["enabled"].get<bool>();
     }
     if (c.contains("fields")) {
-      if (!c["fields"].is_object()) throw SceneError(slot + " (" + typeName + "): fields: expected an object");
+      if (!c["fields"].is_object())
+        throw SceneError(slot + " (" + typeName + "): fields: expected an object");
       pending_.push_back({component, c["fields"], where + ": component " + typeName, false});
     }
   }
@@ -352,7 +365,8 @@ void SceneLoader::applyOverrides(GameObject& o, const Json& list, const std::str
     Component* component = nullptr;
     for (const auto& c : target->components())
       if (&c->type() == type) component = c.get();
-    if (!component) throw SceneError(where + ": overrides: no " + typeName + " on \"" + target->path() + "\"");
+    if (!component)
+      throw SceneError(where + ": overrides: no " + typeName + " on \"" + target->path() + "\"");
     if (entry.contains("enabled")) component->enabled_ = entry["enabled"].get<bool>();
     if (entry.contains("fields"))
       pending_.push_back({component, entry["fields"], where + ": " + rel + ": component " + typeName, false});

@@ -23,7 +23,8 @@ namespace tw {
 struct SequenceWait {
   enum class Kind { None, GameSeconds, RealSeconds, NextFrame, EndOfFrame, Condition };
   Kind kind = Kind::None;
-  /// Seconds still to wait (GameSeconds, RealSeconds); set by the awaiter, turned into a due time by the runtime.
+  /// Seconds still to wait (GameSeconds, RealSeconds); set by the awaiter, turned into a due time by the
+  /// runtime.
   double seconds = 0.0;
   std::function<bool()> condition;
 };
@@ -34,7 +35,9 @@ class Sequence {
     SequenceWait wait;
     std::exception_ptr error;
 
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Sequence get_return_object() {
+      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
@@ -91,9 +94,13 @@ inline SequenceAwaiter waitRealSeconds(double seconds) {
   return {{SequenceWait::Kind::RealSeconds, seconds, {}}};
 }
 /// Waits until the next frame's sequence phase.
-inline SequenceAwaiter nextFrame() { return {{SequenceWait::Kind::NextFrame, 0.0, {}}}; }
+inline SequenceAwaiter nextFrame() {
+  return {{SequenceWait::Kind::NextFrame, 0.0, {}}};
+}
 /// Waits until the end of this frame (after drawing).
-inline SequenceAwaiter endOfFrame() { return {{SequenceWait::Kind::EndOfFrame, 0.0, {}}}; }
+inline SequenceAwaiter endOfFrame() {
+  return {{SequenceWait::Kind::EndOfFrame, 0.0, {}}};
+}
 /// Waits until `condition` answers true, tested once a frame.
 inline SequenceAwaiter waitUntil(std::function<bool()> condition) {
   return {{SequenceWait::Kind::Condition, 0.0, std::move(condition)}};

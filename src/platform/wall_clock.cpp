@@ -55,11 +55,12 @@ bool WallClock::parseIso(const std::string& text, double& out) {
   std::string rest = text.substr(static_cast<size_t>(used));
   if (!rest.empty()) {
     int more = 0;
-    if (std::sscanf(rest.c_str(), ":%2d%n", &t.second, &more) != 1 || static_cast<size_t>(more) != rest.size())
+    if (std::sscanf(rest.c_str(), ":%2d%n", &t.second, &more) != 1 ||
+        static_cast<size_t>(more) != rest.size())
       return false;
   }
-  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59 ||
-      t.hour < 0 || t.minute < 0 || t.second < 0)
+  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
+      t.second > 59 || t.hour < 0 || t.minute < 0 || t.second < 0)
     return false;
   out = fromLocalDateTime(t);
   return true;
