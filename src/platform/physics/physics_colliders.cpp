@@ -202,6 +202,7 @@ void PhysicsWorld::setLayer(ColliderId id, int layer) {
   slot->desc.layer = layer;
   if (!slot->fixture) return;
   slot->fixture->Refilter();  // existing pairs are filtered again and new ones are looked for
+  searchPairsAtNextStep(slot->fixture->GetBody());
   impl_->wakeOverlapping(slot->fixture);
   if (slot->fixture->GetBody()->GetType() != b2_staticBody) slot->fixture->GetBody()->SetAwake(true);
 }

@@ -67,6 +67,12 @@ struct Touch {
   Vec2 point;
 };
 
+/// After a filter change the engine looks for new pairs only at the end of the next step; a
+/// transform write makes it look at the start of the next step, so the change counts at once.
+inline void searchPairsAtNextStep(b2Body* body) {
+  body->SetTransform(body->GetPosition(), body->GetAngle());
+}
+
 /// Fixture user data: colliders store index + 1, merged runs store the run index with this bit.
 constexpr uintptr_t kRunTag = uintptr_t(1) << (sizeof(uintptr_t) * 8 - 1);
 

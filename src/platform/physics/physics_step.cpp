@@ -121,7 +121,9 @@ void PhysicsWorld::Impl::collectTouches() {
       b2WorldManifold manifold;
       c->GetWorldManifold(&manifold);
       normalAtoB = manifold.normal;
-      pointA = pointB = manifold.points[0];
+      // A merged side is named by the middle of the contact, which stays put while a body rests.
+      const int count = c->GetManifold()->pointCount;
+      pointA = pointB = count == 2 ? 0.5f * (manifold.points[0] + manifold.points[1]) : manifold.points[0];
       t.point = fromB2(manifold.points[0]);
     } else {
       // Triggers have no contact points: a merged side is named by where the other shape is.

@@ -101,6 +101,7 @@ void PhysicsWorld::setLayerMatrix(const LayerMatrix& layers) {
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
     if (b->GetType() != b2_staticBody) b->SetAwake(true);
   }
+  if (b2Body* any = impl_->world->GetBodyList()) searchPairsAtNextStep(any);
 }
 
 const LayerMatrix& PhysicsWorld::layerMatrix() const {

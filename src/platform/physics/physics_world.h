@@ -19,9 +19,10 @@
 // - Disabled colliders are taken out of the engine, so they weigh nothing, and nothing finds them.
 // - mergeStaticColliders() fuses touching runs of `mergeable` static boxes (same layer, same material,
 //   same extent across the run) into one shape, so bodies sliding along tile floors or walls meet no
-//   seams. Events and queries still name the original collider whose span holds the contact point
-//   (at a shared edge: the earlier one along the run). Changing any member of a run, or its body,
-//   first splits the whole run back into its original shapes.
+//   seams. Events and queries still name the original collider whose span holds the middle of the
+//   contact (the query point; for triggers the centre of the other shape); at a shared edge the
+//   earlier one along the run. A body straddling two tiles therefore names one of them. Changing any member
+//   of a run, or its body, first splits the whole run back into its original shapes.
 // - A body rotated by angle keeps the angle on its shapes; mergeable boxes are only fused when their
 //   body angle is 0.
 // - Moving bodies: setPosition teleports; movePosition on a kinematic body moves it over the next
