@@ -1,0 +1,158 @@
+#pragma once
+// Inside of PhysicsWorld: the engine world, the handle tables and the step's scratch buffers.
+// Only the physics sources include this.
+
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/physics_world.h"
+
+namespace tw {
+
+inline b2Vec2 toB2(Vec2 v) {
+  return {v.x, v.y};
+}
+inline Vec2 fromB2(b2Vec2 v) {
+  return {v.x, v.y};
+}
+
+struct BodySlot {
+  b2Body* body = nullptr;  ///< null when the slot is free
+  uint32_t generation = 0;
+  float mass = 0.0f;  ///< requested mass, 0 = from the shapes
+  bool freezeX = false;
+  bool freezeY = false;
+  Vec2 frozenAt;  ///< position kept by freezeX / freezeY
+  uint64_t user = 0;
+  std::vector<uint32_t> colliders;  ///< indices of its colliders
+  bool moving = false;              ///< a kinematic movePosition is pending for the next step
+  Vec2 moveTarget;
+  b2Vec2 velocityBeforeMove{0.0f, 0.0f};
+};
+
+struct ColliderSlot {
+  bool alive = false;
+  uint32_t generation = 0;
+  uint32_t serial = 0;  ///< creation order, never reused: orders pairs and events
+  uint32_t body = 0;    ///< index of the body slot
+  bool circle = false;
+  ColliderDesc desc;
+  b2Fixture* fixture = nullptr;  ///< null while disabled or fused into a run
+  int run = -1;                  ///< merged run holding it, or -1
+};
+
+/// A run of mergeable static boxes fused into one engine shape.
+struct MergedRun {
+  struct Member {
+    float lo = 0.0f;  ///< start of its span along the run axis
+    float hi = 0.0f;  ///< end of its span
+    uint32_t collider = 0;
+  };
+  b2Fixture* fixture = nullptr;  ///< null once split back
+  int axis = 0;                  ///< 0 = runs along x, 1 = along y
+  int layer = 0;
+  std::vector<Member> members;  ///< sorted by lo
+};
+
+/// A touching pair after a step, keyed by the creation order of both colliders.
+struct Touch {
+  uint64_t key = 0;
+  bool trigger = false;
+  ColliderId a, b;
+  BodyId bodyA, bodyB;
+  uint64_t userA = 0, userB = 0;
+  Vec2 normalForA;
+  Vec2 point;
+};
+
+/// After a filter change the engine looks for new pairs only at the end of the next step; a
+/// transform write makes it look at the start of the next step, so the change counts at once.
+inline void searchPairsAtNextStep(b2Body* body) {
+  body->SetTransform(body->GetPosition(), body->GetAngle());
+}
+
+/// Fixture user data: colliders store index + 1, merged runs store the run index with this bit.
+constexpr uintptr_t kRunTag = uintptr_t(1) << (sizeof(uintptr_t) * 8 - 1);
+
+/// The engine only hands out fixture user data through a non-const getter.
+inline uintptr_t tagOf(const b2Fixture* fixture) {
+  return const_cast<b2Fixture*>(fixture)->GetUserData().pointer;
+}
+
+struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
+  std::unique_ptr<b2World> world;
+  LayerMatrix layers;
+  std::vector<BodySlot> bodies;
+  std::vector<uint32_t> freeBodies;
+  std::vector<ColliderSlot> colliders;
+  std::vector<uint32_t> freeColliders;
+  uint32_t nextSerial = 1;
+  int liveBodies = 0;
+  int liveColliders = 0;
+
+  std::vector<MergedRun> runs;
+  b2Body* mergeBody = nullptr;  ///< static body carrying the fused shapes
+
+  std::vector<uint32_t> frozenBodies;  ///< bodies with freezeX or freezeY
+  std::vector<uint32_t> movingBodies;  ///< kinematic bodies with a pending movePosition
+  int oneWayColliders = 0;
+  /// One-way decisions per touching engine contact: kept until the contact stops touching.
+  std::vector<std::pair<b2Contact*, bool>> oneWaySolid;
+
+  std::vector<Touch> touches;
+  std::vector<Touch> previousTouches;
+  std::vector<ContactEvent> events;
+  std::vector<ContactEvent> endEvents;
+
+  Impl(Vec2 gravity, const LayerMatrix& matrix);
+
+  // Handle lookup: null for stale or invalid handles.
+  BodySlot* body(BodyId id);
+  const BodySlot* body(BodyId id) const;
+  ColliderSlot* collider(ColliderId id);
+  const ColliderSlot* collider(ColliderId id) const;
+  BodyId bodyHandle(uint32_t index) const { return {index, bodies[index].generation}; }
+  ColliderId colliderHandle(uint32_t index) const { return {index, colliders[index].generation}; }
+  bool locked() const { return world->IsLocked(); }
+
+  // Bodies.
+  void applyMass(BodySlot& slot);
+  void wakeOverlapping(b2Fixture* fixture);
+  void wakeAround(b2Body* body);
+  void setFrozenListed(uint32_t index, bool listed);
+  void forgetMove(uint32_t index);
+
+  // Colliders.
+  ColliderId addCollider(BodyId body, const ColliderDesc& desc, bool circle);
+  void createFixture(uint32_t index);
+  void destroyFixture(ColliderSlot& slot);
+  void rebuildFixture(uint32_t index);
+  void countOneWay(const ColliderDesc& desc, int delta);
+  void freeCollider(uint32_t index);
+  /// The collider a fixture stands for at a world point (merged runs pick the member by the point).
+  uint32_t resolve(const b2Fixture* fixture, b2Vec2 point) const;
+  int layerOf(const b2Fixture* fixture) const;
+
+  // Merging.
+  void splitRun(int run);
+  void splitRunsOf(uint32_t bodyIndex);
+  void splitAll();
+  int mergeRuns(std::vector<uint32_t>& candidates, int axis, std::vector<uint32_t>& leftovers);
+  void fuse(const std::vector<uint32_t>& members, int axis);
+
+  // Stepping.
+  void beforeStep(float dt);
+  void afterStep();
+  void collectTouches();
+  void buildEvents();
+
+  // Engine callbacks.
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+  void EndContact(b2Contact* contact) override;
+  bool oneWayAllows(const ColliderSlot& platform, bool platformIsA, b2Contact* contact) const;
+};
+
+}  // namespace tw
