@@ -143,6 +143,19 @@ struct FieldCodec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
   static Json save(const Ref<T>& v, SaveContext& ctx) { return ctx.componentRef(v.get()); }
 };
 
+/// Other numbers (double, unsigned counts): read-only named state.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, int32_t> &&
+                                      !std::is_same_v<T, float> && !std::is_same_v<T, bool>>> {
+  static Json save(T v, SaveContext&) { return v; }
+};
+
+/// Named state computed as JSON (read-only).
+template <>
+struct FieldCodec<Json> {
+  static Json save(const Json& v, SaveContext&) { return v; }
+};
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static void load(std::vector<T>& v, const Json& j, LoadContext& ctx) {

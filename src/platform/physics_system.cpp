@@ -1,0 +1,322 @@
+#include "platform/physics_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/draw_list.h"
+
+namespace tw {
+namespace {
+
+LayerMatrix matrixFrom(const ProjectSettings& s) {
+  LayerMatrix m;
+  for (int i = 0; i < 32; ++i) m.rows[i] = s.collisionMatrix[i];
+  return m;
+}
+
+int depthOf(const GameObject& o) {
+  int d = 0;
+  for (const GameObject* p = o.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+Vec2 absolute(Vec2 v) { return {std::fabs(v.x), std::fabs(v.y)}; }
+
+}  // namespace
+
+Physics2D::Physics2D(Runtime& runtime)
+    : rt_(runtime), world_(std::make_unique<PhysicsWorld>(runtime.settings().gravity, matrixFrom(runtime.settings()))) {}
+
+Physics2D::~Physics2D() = default;
+
+Physics2D& Physics2D::install(Runtime& runtime) {
+  auto system = std::make_unique<Physics2D>(runtime);
+  Physics2D& ref = *system;
+  runtime.setPhysics(std::move(system));
+  return ref;
+}
+
+Physics2D* Physics2D::of(const Runtime& runtime) { return dynamic_cast<Physics2D*>(runtime.physics()); }
+
+void Physics2D::refreshLayerMatrix() { world_->setLayerMatrix(matrixFrom(rt_.settings())); }
+
+// --- Registration --------------------------------------------------------------------------------
+
+Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigidBody) {
+  for (auto& e : bodies_)
+    if (e->object.get() == &object) return *e;
+  auto entry = std::make_unique<BodyEntry>();
+  entry->object = &object;
+  entry->rigidBody = rigidBody;
+  const Pose pose = object.worldPose();
+  BodyDesc desc;
+  desc.position = pose.position;
+  desc.angleDeg = pose.rotationDeg;
+  desc.user = object.id();
+  if (rigidBody) {
+    desc.type = rigidBody->bodyType;
+    desc.velocity = rigidBody->initialVelocity;
+    desc.gravityScale = rigidBody->gravityScale;
+    desc.mass = rigidBody->mass;
+    desc.linearDamping = rigidBody->linearDrag;
+    desc.freezeX = rigidBody->freezePositionX;
+    desc.freezeY = rigidBody->freezePositionY;
+    desc.freezeRotation = rigidBody->freezeRotation;
+    desc.enabled = rigidBody->simulated && rigidBody->isActiveAndEnabled();
+  }
+  entry->id = world_->createBody(desc);
+  if (rigidBody) rigidBody->handle = entry->id;
+  entry->syncedVersion = object.transformVersion();
+  entry->depth = depthOf(object);
+  orderDirty_ = true;
+  bodies_.push_back(std::move(entry));
+  return *bodies_.back();
+}
+
+BodyId Physics2D::bodyFor(RigidBody2D& body) { return entryFor(body.gameObject(), &body).id; }
+
+void Physics2D::bodyEnabled(RigidBody2D& body, bool enabled) {
+  BodyEntry& e = entryFor(body.gameObject(), &body);
+  world_->setEnabled(e.id, enabled && body.simulated);
+}
+
+void Physics2D::bodyDestroyed(RigidBody2D& body) {
+  for (auto& e : bodies_)
+    if (e->rigidBody.get() == &body) {
+      world_->destroyBody(e->id);
+      for (ColliderEntry* c : e->colliders) {
+        c->id = {};
+        c->body = nullptr;
+      }
+      e->object = nullptr;
+    }
+  std::erase_if(bodies_, [](const std::unique_ptr<BodyEntry>& e) { return !e->object; });
+}
+
+ColliderDesc Physics2D::describe(const Collider& c, const BodyEntry& body) const {
+  ColliderDesc d;
+  const GameObject& o = c.gameObject();
+  const Pose pose = o.worldPose();
+  // Offsets and sizes scale with the object; a mirrored object mirrors its offset.
+  Vec2 offset{c.offset.x * pose.scale.x, c.offset.y * pose.scale.y};
+  if (&o != body.object.get()) offset += body.object->worldPose().applyInverse(pose.position);
+  d.offset = offset;
+  const Vec2 scale = absolute(pose.scale);
+  if (auto* box = dynamic_cast<const BoxCollider2D*>(&c)) d.size = {box->size.x * scale.x, box->size.y * scale.y};
+  if (auto* circle = dynamic_cast<const CircleCollider2D*>(&c)) d.radius = circle->radius * std::max(scale.x, scale.y);
+  d.trigger = c.isTrigger;
+  d.enabled = c.isActiveAndEnabled();
+  d.layer = o.layer();
+  d.friction = c.friction;
+  d.bounciness = c.bounciness;
+  d.mergeable = c.mergeable && !body.rigidBody;
+  if (auto* effector = o.getComponent<PlatformEffector2D>(); effector && effector->isActiveAndEnabled()) {
+    d.oneWay.enabled = effector->useOneWay;
+    d.oneWay.rotationalOffsetDeg = effector->rotationalOffset;
+    d.oneWay.surfaceArcDeg = effector->surfaceArc;
+  }
+  return d;
+}
+
+void Physics2D::attachCollider(Collider& c) {
+  RigidBody2D* rb = c.attachedBody();
+  BodyEntry& body = rb ? entryFor(rb->gameObject(), rb) : entryFor(c.gameObject(), nullptr);
+  auto entry = std::make_unique<ColliderEntry>();
+  entry->collider = &c;
+  entry->body = &body;
+  entry->scale = c.gameObject().worldPose().scale;
+  ColliderDesc desc = describe(c, body);
+  const uint64_t tag = nextTag_++;
+  desc.user = tag;
+  entry->id = dynamic_cast<CircleCollider2D*>(&c) ? world_->addCircle(body.id, desc) : world_->addBox(body.id, desc);
+  c.handle = entry->id;
+  body.colliders.push_back(entry.get());
+  if (desc.mergeable) mergePending_ = true;
+  colliderTags_[&c] = tag;
+  colliders_[tag] = std::move(entry);
+}
+
+void Physics2D::colliderEnabled(Collider& c, bool enabled) {
+  auto it = colliderTags_.find(&c);
+  if (it == colliderTags_.end()) {
+    if (enabled) attachCollider(c);
+    return;
+  }
+  ColliderEntry& e = *colliders_[it->second];
+  if (e.id.valid()) world_->setEnabled(e.id, enabled);
+}
+
+void Physics2D::colliderShapeChanged(Collider& c) {
+  auto it = colliderTags_.find(&c);
+  if (it == colliderTags_.end()) return;
+  ColliderEntry& e = *colliders_[it->second];
+  if (!e.id.valid() || !e.body) return;
+  const ColliderDesc d = describe(c, *e.body);
+  world_->setTrigger(e.id, d.trigger);
+  world_->setOffset(e.id, d.offset);
+  if (dynamic_cast<CircleCollider2D*>(&c))
+    world_->setRadius(e.id, d.radius);
+  else
+    world_->setSize(e.id, d.size);
+  world_->setOneWay(e.id, d.oneWay);
+}
+
+void Physics2D::colliderDestroyed(Collider& c) {
+  auto it = colliderTags_.find(&c);
+  if (it == colliderTags_.end()) return;
+  const uint64_t tag = it->second;
+  ColliderEntry& e = *colliders_[tag];
+  if (e.id.valid()) world_->removeCollider(e.id);
+  if (e.body) std::erase(e.body->colliders, &e);
+  colliderTags_.erase(it);
+  // The entry stays until the end events that name it have been dispatched.
+  e.collider = nullptr;
+  e.body = nullptr;
+  dropEmptyImplicitBodies();
+}
+
+void Physics2D::effectorChanged(GameObject& object) {
+  for (const auto& c : object.components())
+    if (auto* collider = dynamic_cast<Collider*>(c.get())) colliderShapeChanged(*collider);
+}
+
+void Physics2D::dropEmptyImplicitBodies() {
+  for (auto& e : bodies_)
+    if (!e->rigidBody && e->colliders.empty() && e->object) {
+      world_->destroyBody(e->id);
+      e->object = nullptr;
+    }
+  std::erase_if(bodies_, [](const std::unique_ptr<BodyEntry>& e) { return !e->object && !e->rigidBody; });
+}
+
+Collider* Physics2D::colliderOf(ColliderId id) const {
+  const ColliderDesc* d = world_->desc(id);
+  if (!d) return nullptr;
+  auto it = colliders_.find(d->user);
+  return it == colliders_.end() ? nullptr : it->second->collider.get();
+}
+
+// --- The step ------------------------------------------------------------------------------------
+
+void Physics2D::step(float dt) {
+  if (mergePending_) {
+    world_->mergeStaticColliders();
+    mergePending_ = false;
+  }
+  syncBeforeStep();
+  world_->step(dt);
+  writeBack();
+  dispatch();
+}
+
+void Physics2D::syncBeforeStep() {
+  if (orderDirty_) {
+    for (auto& e : bodies_)
+      if (e->object) e->depth = depthOf(*e->object);
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
+    orderDirty_ = false;
+  }
+  for (auto& e : bodies_) {
+    GameObject* o = e->object.get();
+    if (!o) continue;
+    const uint64_t version = o->transformVersion();
+    if (version != e->syncedVersion) {
+      // Code moved the object (or a parent, or changed its layer or scale): move the body to match.
+      const Pose pose = o->worldPose();
+      world_->setPosition(e->id, pose.position);
+      if (!e->rigidBody || !e->rigidBody->freezeRotation) world_->setAngleDeg(e->id, pose.rotationDeg);
+      for (ColliderEntry* c : e->colliders) {
+        Collider* collider = c->collider.get();
+        if (!collider) continue;
+        const ColliderDesc* d = world_->desc(c->id);
+        if (d && d->layer != collider->gameObject().layer()) world_->setLayer(c->id, collider->gameObject().layer());
+        const Vec2 scale = collider->gameObject().worldPose().scale;
+        if (!(scale == c->scale)) {
+          c->scale = scale;
+          colliderShapeChanged(*collider);
+        }
+      }
+      e->syncedVersion = version;
+      const int depth = depthOf(*o);
+      if (depth != e->depth) orderDirty_ = true;
+    }
+    e->before = world_->position(e->id);
+  }
+}
+
+void Physics2D::writeBack() {
+  // Parents first: a child's carried motion is known once its parents are in place.
+  for (auto& e : bodies_) {
+    GameObject* o = e->object.get();
+    if (!o || !e->rigidBody || e->rigidBody->bodyType == BodyType::Static) {
+      if (o) e->syncedVersion = o->transformVersion();
+      continue;
+    }
+    Vec2 pos = world_->position(e->id);
+    if (o->parent()) {
+      // The pose the hierarchy gives now, with the local pose untouched, minus where the step started:
+      // what moving parents carried this body by.
+      const Vec2 carried = o->position().xy() - e->before;
+      if (carried.squaredLength() > 0.0f) {
+        pos += carried;
+        world_->setPosition(e->id, pos);
+      }
+    }
+    const Vec3 current = o->position();
+    o->setPosition({pos.x, pos.y, current.z});
+    if (!e->rigidBody->freezeRotation) o->setRotation(world_->angleDeg(e->id));
+    e->syncedVersion = o->transformVersion();
+  }
+}
+
+void Physics2D::dispatch() {
+  const std::vector<ContactEvent>& events = world_->events();
+  if (events.empty()) return;
+  // Copy: handlers may add or remove colliders, which changes the world's list.
+  std::vector<ContactEvent> batch(events);
+  for (const ContactEvent& ev : batch) {
+    auto a = colliders_.find(ev.userA);
+    auto b = colliders_.find(ev.userB);
+    if (a == colliders_.end() || b == colliders_.end()) continue;
+    Collider* ca = a->second->collider.get();
+    Collider* cb = b->second->collider.get();
+    if (!ca || !cb) continue;  // a removed collider: its owner is gone, nobody to tell
+    const int phase = ev.phase == ContactPhase::Begin ? 0 : ev.phase == ContactPhase::Persist ? 1 : 2;
+    auto deliver = [&](Collider& mine, Collider& other, Vec2 normal) {
+      GameObject& receiver = mine.gameObject();
+      if (ev.isTrigger) {
+        const TriggerContact t{&other.gameObject(), &other, &mine};
+        rt_.dispatchTrigger(receiver, phase, t);
+        if (RigidBody2D* rb = mine.attachedBody(); rb && &rb->gameObject() != &receiver)
+          rt_.dispatchTrigger(rb->gameObject(), phase, t);
+      } else {
+        const Contact c{&other.gameObject(), &other, &mine, normal};
+        rt_.dispatchContact(receiver, phase, c);
+        if (RigidBody2D* rb = mine.attachedBody(); rb && &rb->gameObject() != &receiver)
+          rt_.dispatchContact(rb->gameObject(), phase, c);
+      }
+    };
+    deliver(*ca, *cb, ev.normalForA);
+    if (ca->alive() && cb->alive()) deliver(*cb, *ca, ev.normalForB);
+  }
+  // Entries of removed colliders are dropped once their end events are out.
+  std::erase_if(colliders_, [](const auto& kv) { return !kv.second->collider; });
+}
+
+void Physics2D::debugShapes(std::vector<DrawDebugShape>& out) const {
+  for (const auto& [tag, e] : colliders_) {
+    const ColliderDesc* d = world_->desc(e->id);
+    if (!d || !d->enabled || !e->body) continue;
+    DrawDebugShape s;
+    const Vec2 at = world_->position(e->body->id) + d->offset;
+    s.center = at;
+    const bool circle = dynamic_cast<const CircleCollider2D*>(e->collider.get()) != nullptr;
+    s.kind = circle ? DrawDebugShape::Kind::Circle : DrawDebugShape::Kind::Box;
+    s.size = circle ? Vec2{d->radius, d->radius} : d->size;
+    s.color = d->trigger ? Color{1, 1, 0, 1} : Color{0, 1, 0, 1};
+    out.push_back(s);
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,82 @@
+#pragma once
+// The physics system: one PhysicsWorld for the running scene, kept in step with the scene's objects.
+//
+// Before each step, bodies whose objects code moved (or whose layer changed) are moved in the world.
+// After it, poses are written back parents first; a body under a parent that moved this step is
+// carried by the parent's motion (riders), then contacts are dispatched.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/physics/physics_world.h"
+#include "platform/physics2d.h"
+#include "platform/runtime.h"
+
+namespace tw {
+
+class Physics2D : public PhysicsSystem {
+ public:
+  explicit Physics2D(Runtime& runtime);
+  ~Physics2D() override;
+
+  /// Installs a physics system on the runtime and returns it.
+  static Physics2D& install(Runtime& runtime);
+  static Physics2D* of(const Runtime& runtime);
+
+  void step(float dt) override;
+  void sceneUnloaded() override {}
+
+  PhysicsWorld& world() { return *world_; }
+  void refreshLayerMatrix();
+
+  // Called by the components.
+  BodyId bodyFor(RigidBody2D& body);
+  void bodyEnabled(RigidBody2D& body, bool enabled);
+  void bodyDestroyed(RigidBody2D& body);
+  void colliderEnabled(Collider& collider, bool enabled);
+  void colliderDestroyed(Collider& collider);
+  void colliderShapeChanged(Collider& collider);
+  void effectorChanged(GameObject& object);
+
+  Collider* colliderOf(ColliderId id) const;
+  /// Outlines of every enabled collider, for the debug overlay.
+  void debugShapes(std::vector<struct DrawDebugShape>& out) const;
+
+ private:
+  struct BodyEntry;
+  struct ColliderEntry {
+    Ref<Collider> collider;
+    ColliderId id;
+    BodyEntry* body = nullptr;
+    Vec2 scale{1, 1};
+  };
+  struct BodyEntry {
+    Ref<GameObject> object;
+    Ref<RigidBody2D> rigidBody;  // null for the implicit static body of loose colliders
+    BodyId id;
+    uint64_t syncedVersion = 0;
+    Vec2 before;
+    int depth = 0;
+    std::vector<ColliderEntry*> colliders;
+  };
+
+  BodyEntry& entryFor(GameObject& object, RigidBody2D* rigidBody);
+  ColliderDesc describe(const Collider& collider, const BodyEntry& body) const;
+  void attachCollider(Collider& collider);
+  void syncBeforeStep();
+  void writeBack();
+  void dispatch();
+  void dropEmptyImplicitBodies();
+
+  Runtime& rt_;
+  std::unique_ptr<PhysicsWorld> world_;
+  std::vector<std::unique_ptr<BodyEntry>> bodies_;
+  std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> colliders_;  // by user tag
+  std::unordered_map<const Collider*, uint64_t> colliderTags_;
+  uint64_t nextTag_ = 1;
+  bool mergePending_ = false;
+  bool orderDirty_ = false;
+};
+
+}  // namespace tw
