@@ -56,15 +56,12 @@ struct MergedRun {
   std::vector<Member> members;  ///< sorted by lo
 };
 
-/// A touching pair after a step, keyed by the creation order of both colliders.
+/// A touching pair after a step, keyed by the creation order of both colliders. Kept small: most
+/// pairs rest asleep and only need their key to be matched with the previous step.
 struct Touch {
   uint64_t key = 0;
-  bool trigger = false;
-  ColliderId a, b;
-  BodyId bodyA, bodyB;
-  uint64_t userA = 0, userB = 0;
-  Vec2 normalForA;
-  Vec2 point;
+  b2Contact* contact = nullptr;
+  int32_t fresh = -1;  ///< index in freshEvents, or -1: sleeping pair, last step's event still holds
 };
 
 /// After a filter change the engine looks for new pairs only at the end of the next step; a
@@ -101,9 +98,13 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   /// One-way decisions per touching engine contact: kept until the contact stops touching.
   std::vector<std::pair<b2Contact*, bool>> oneWaySolid;
 
-  std::vector<Touch> touches;
-  std::vector<Touch> previousTouches;
-  std::vector<ContactEvent> events;
+  std::vector<Touch> touches;          ///< this step's pairs, sorted by key
+  std::vector<Touch> previousTouches;  ///< last step's, sorted by key
+  std::vector<ContactEvent> freshEvents;
+  /// This step's and last step's events. Begin and Persist come first, one per touch in key order,
+  /// so last step's event of previousTouches[i] is eventBuffers[previous][i].
+  std::vector<ContactEvent> eventBuffers[2];
+  int currentEvents = 0;
   std::vector<ContactEvent> endEvents;
 
   Impl(Vec2 gravity, const LayerMatrix& matrix);
@@ -146,6 +147,8 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   void beforeStep(float dt);
   void afterStep();
   void collectTouches();
+  /// Builds the event of a touching contact (phase left to the caller) and returns its pair key.
+  uint64_t fill(b2Contact* contact, ContactEvent& event) const;
   void buildEvents();
 
   // Engine callbacks.

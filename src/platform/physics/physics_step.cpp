@@ -107,47 +107,122 @@ void PhysicsWorld::Impl::afterStep() {
   }
 }
 
+namespace {
+
+/// The normal (from fixture A to fixture B) and the points of a touching contact: the engine's world
+/// manifold, without the separations that are not used here.
+struct ContactGeometry {
+  b2Vec2 normal{0.0f, 0.0f};
+  b2Vec2 first{0.0f, 0.0f};   ///< world position of the first point
+  b2Vec2 middle{0.0f, 0.0f};  ///< middle of all points
+};
+
+b2Vec2 pointOnFace(b2Vec2 clip, b2Vec2 plane, b2Vec2 n, float radiusFace, float radiusOther) {
+  const b2Vec2 onFace = clip + (radiusFace - b2Dot(clip - plane, n)) * n;
+  const b2Vec2 onOther = clip - radiusOther * n;
+  return 0.5f * (onFace + onOther);
+}
+
+ContactGeometry geometryOf(b2Contact* c, const b2Fixture* fa, const b2Fixture* fb) {
+  const b2Manifold& m = *c->GetManifold();
+  const b2Transform& xfA = fa->GetBody()->GetTransform();
+  const b2Transform& xfB = fb->GetBody()->GetTransform();
+  const float rA = fa->GetShape()->m_radius;
+  const float rB = fb->GetShape()->m_radius;
+  ContactGeometry g;
+  b2Vec2 points[b2_maxManifoldPoints] = {b2Vec2(0.0f, 0.0f), b2Vec2(0.0f, 0.0f)};
+  switch (m.type) {
+    case b2Manifold::e_circles: {
+      const b2Vec2 pA = b2Mul(xfA, m.localPoint);
+      const b2Vec2 pB = b2Mul(xfB, m.points[0].localPoint);
+      g.normal.Set(1.0f, 0.0f);
+      if (b2DistanceSquared(pA, pB) > b2_epsilon * b2_epsilon) {
+        g.normal = pB - pA;
+        g.normal.Normalize();
+      }
+      points[0] = 0.5f * ((pA + rA * g.normal) + (pB - rB * g.normal));
+      break;
+    }
+    case b2Manifold::e_faceA: {
+      g.normal = b2Mul(xfA.q, m.localNormal);
+      const b2Vec2 plane = b2Mul(xfA, m.localPoint);
+      for (int i = 0; i < m.pointCount; ++i)
+        points[i] = pointOnFace(b2Mul(xfB, m.points[i].localPoint), plane, g.normal, rA, rB);
+      break;
+    }
+    case b2Manifold::e_faceB: {
+      const b2Vec2 n = b2Mul(xfB.q, m.localNormal);
+      const b2Vec2 plane = b2Mul(xfB, m.localPoint);
+      for (int i = 0; i < m.pointCount; ++i)
+        points[i] = pointOnFace(b2Mul(xfA, m.points[i].localPoint), plane, n, rB, rA);
+      g.normal = -n;  // always from A to B
+      break;
+    }
+  }
+  g.first = points[0];
+  g.middle = m.pointCount == 2 ? 0.5f * (points[0] + points[1]) : points[0];
+  return g;
+}
+
+}  // namespace
+
+uint64_t PhysicsWorld::Impl::fill(b2Contact* c, ContactEvent& e) const {
+  const b2Fixture* fa = c->GetFixtureA();
+  const b2Fixture* fb = c->GetFixtureB();
+  const bool trigger = fa->IsSensor() || fb->IsSensor();
+  ContactGeometry g;
+  b2Vec2 whereA(0.0f, 0.0f), whereB(0.0f, 0.0f);  // where each side is named, for merged runs
+  if (!trigger) {
+    g = geometryOf(c, fa, fb);
+    // The middle of the contact stays put while a body rests, unlike its first point.
+    whereA = whereB = g.middle;
+  } else if ((tagOf(fa) | tagOf(fb)) & kRunTag) {
+    // Triggers have no contact points: a merged side is named by where the other shape is.
+    whereA = fb->GetAABB(c->GetChildIndexB()).GetCenter();
+    whereB = fa->GetAABB(c->GetChildIndexA()).GetCenter();
+  }
+  uint32_t ia = resolve(fa, whereA);
+  uint32_t ib = resolve(fb, whereB);
+  b2Vec2 normalForA = -g.normal;  // from B towards A
+  if (colliders[ia].serial > colliders[ib].serial) {
+    std::swap(ia, ib);
+    normalForA = g.normal;
+  }
+  const ColliderSlot& ca = colliders[ia];
+  const ColliderSlot& cb = colliders[ib];
+  e.isTrigger = trigger;
+  e.a = colliderHandle(ia);
+  e.b = colliderHandle(ib);
+  e.bodyA = bodyHandle(ca.body);
+  e.bodyB = bodyHandle(cb.body);
+  e.userA = ca.desc.user;
+  e.userB = cb.desc.user;
+  e.normalForA = fromB2(normalForA);
+  e.normalForB = -e.normalForA;
+  e.point = fromB2(g.first);
+  return (uint64_t(ca.serial) << 32) | cb.serial;
+}
+
 void PhysicsWorld::Impl::collectTouches() {
   touches.clear();
+  freshEvents.clear();
   for (b2Contact* c = world->GetContactList(); c; c = c->GetNext()) {
     if (!c->IsTouching() || !c->IsEnabled()) continue;
     const b2Fixture* fa = c->GetFixtureA();
     const b2Fixture* fb = c->GetFixtureB();
-    Touch t;
-    t.trigger = fa->IsSensor() || fb->IsSensor();
-    b2Vec2 normalAtoB(0.0f, 0.0f);
-    b2Vec2 pointA, pointB;
-    if (!t.trigger && c->GetManifold()->pointCount > 0) {
-      b2WorldManifold manifold;
-      c->GetWorldManifold(&manifold);
-      normalAtoB = manifold.normal;
-      // A merged side is named by the middle of the contact, which stays put while a body rests.
-      const int count = c->GetManifold()->pointCount;
-      pointA = pointB = count == 2 ? 0.5f * (manifold.points[0] + manifold.points[1]) : manifold.points[0];
-      t.point = fromB2(manifold.points[0]);
-    } else {
-      // Triggers have no contact points: a merged side is named by where the other shape is.
-      pointA = fb->GetAABB(c->GetChildIndexB()).GetCenter();
-      pointB = fa->GetAABB(c->GetChildIndexA()).GetCenter();
+    const uintptr_t ta = tagOf(fa);
+    const uintptr_t tb = tagOf(fb);
+    // Every call that moves or reshapes a body wakes what it touches, so a pair of sleeping bodies
+    // is exactly as it was after the last step. Merged sides need the contact to be named.
+    if (fa->GetBody()->IsAwake() || fb->GetBody()->IsAwake() || ((ta | tb) & kRunTag)) {
+      const int32_t slot = static_cast<int32_t>(freshEvents.size());
+      const uint64_t key = fill(c, freshEvents.emplace_back());
+      touches.push_back({key, c, slot});
+      continue;
     }
-    uint32_t ia = resolve(fa, pointA);
-    uint32_t ib = resolve(fb, pointB);
-    b2Vec2 normalForA = -normalAtoB;  // from B towards A
-    if (colliders[ia].serial > colliders[ib].serial) {
-      std::swap(ia, ib);
-      normalForA = normalAtoB;
-    }
-    const ColliderSlot& ca = colliders[ia];
-    const ColliderSlot& cb = colliders[ib];
-    t.key = (uint64_t(ca.serial) << 32) | cb.serial;
-    t.a = colliderHandle(ia);
-    t.b = colliderHandle(ib);
-    t.bodyA = bodyHandle(ca.body);
-    t.bodyB = bodyHandle(cb.body);
-    t.userA = ca.desc.user;
-    t.userB = cb.desc.user;
-    t.normalForA = fromB2(normalForA);
-    touches.push_back(t);
+    const uint32_t sa = colliders[ta - 1].serial;
+    const uint32_t sb = colliders[tb - 1].serial;
+    touches.push_back({sa < sb ? (uint64_t(sa) << 32) | sb : (uint64_t(sb) << 32) | sa, c, -1});
   }
   std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
   touches.erase(std::unique(touches.begin(), touches.end(),
@@ -155,44 +230,34 @@ void PhysicsWorld::Impl::collectTouches() {
                 touches.end());
 }
 
-namespace {
-
-ContactEvent eventOf(const Touch& t, ContactPhase phase) {
-  ContactEvent e;
-  e.phase = phase;
-  e.isTrigger = t.trigger;
-  e.a = t.a;
-  e.b = t.b;
-  e.bodyA = t.bodyA;
-  e.bodyB = t.bodyB;
-  e.userA = t.userA;
-  e.userB = t.userB;
-  if (phase != ContactPhase::End) {
-    e.normalForA = t.normalForA;
-    e.normalForB = -t.normalForA;
-    e.point = t.point;
-  }
-  return e;
-}
-
-}  // namespace
-
 void PhysicsWorld::Impl::buildEvents() {
-  events.clear();
+  const std::vector<ContactEvent>& previous = eventBuffers[currentEvents];
+  currentEvents ^= 1;
+  std::vector<ContactEvent>& out = eventBuffers[currentEvents];
+  out.clear();
   endEvents.clear();
   size_t i = 0;
   size_t j = 0;
   while (i < touches.size() || j < previousTouches.size()) {
     if (j == previousTouches.size() || (i < touches.size() && touches[i].key < previousTouches[j].key)) {
-      events.push_back(eventOf(touches[i++], ContactPhase::Begin));
+      const Touch& t = touches[i++];
+      if (t.fresh >= 0)
+        out.push_back(freshEvents[static_cast<size_t>(t.fresh)]);
+      else
+        fill(t.contact, out.emplace_back());
+      out.back().phase = ContactPhase::Begin;
     } else if (i == touches.size() || previousTouches[j].key < touches[i].key) {
-      endEvents.push_back(eventOf(previousTouches[j++], ContactPhase::End));
+      ContactEvent& e = endEvents.emplace_back(previous[j++]);
+      e.phase = ContactPhase::End;
+      e.normalForA = e.normalForB = e.point = Vec2{};
     } else {
-      events.push_back(eventOf(touches[i++], ContactPhase::Persist));
+      const Touch& t = touches[i++];
+      out.push_back(t.fresh >= 0 ? freshEvents[static_cast<size_t>(t.fresh)] : previous[j]);
+      out.back().phase = ContactPhase::Persist;
       ++j;
     }
   }
-  events.insert(events.end(), endEvents.begin(), endEvents.end());
+  out.insert(out.end(), endEvents.begin(), endEvents.end());
   std::swap(touches, previousTouches);
 }
 
@@ -207,7 +272,7 @@ void PhysicsWorld::step(float dt) {
 }
 
 const std::vector<ContactEvent>& PhysicsWorld::events() const {
-  return impl_->events;
+  return impl_->eventBuffers[impl_->currentEvents];
 }
 
 }  // namespace tw
