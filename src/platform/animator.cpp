@@ -46,7 +46,8 @@ void advanceAnimators(Runtime& rt) {
   const Time& t = rt.time();
   rt.forEachObject([&](GameObject& o) {
     if (!o.activeInHierarchy()) return;
-    if (Animator* a = o.getComponent<Animator>(); a && a->enabled()) a->advance(t.frameGameDelta, t.frameRealDelta);
+    if (Animator* a = o.getComponent<Animator>(); a && a->enabled())
+      a->advance(t.frameGameDelta, t.frameRealDelta);
   });
 }
 

@@ -17,7 +17,9 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
   t.state("recentOneShots", &AudioSource::recentOneShots);
 }
 
-AudioOutput* AudioSource::output() const { return runtime().service<AudioOutput>(); }
+AudioOutput* AudioSource::output() const {
+  return runtime().service<AudioOutput>();
+}
 
 void AudioSource::onCreate() {
   if (playOnAwake) play();

@@ -67,7 +67,8 @@ void RigidBody2D::setBodyType(BodyType type) {
 
 void RigidBody2D::setSimulated(bool on) {
   simulated = on;
-  if (PhysicsWorld* w = worldOf(*this); w && handle.valid()) w->setEnabled(handle, on && isActiveAndEnabled());
+  if (PhysicsWorld* w = worldOf(*this); w && handle.valid())
+    w->setEnabled(handle, on && isActiveAndEnabled());
 }
 
 void RigidBody2D::addForce(Vec2 force) {
@@ -88,10 +89,13 @@ void RigidBody2D::setConstraints(bool freezeX, bool freezeY, bool freezeRot) {
   freezePositionX = freezeX;
   freezePositionY = freezeY;
   freezeRotation = freezeRot;
-  if (PhysicsWorld* w = worldOf(*this); w && handle.valid()) w->setConstraints(handle, freezeX, freezeY, freezeRot);
+  if (PhysicsWorld* w = worldOf(*this); w && handle.valid())
+    w->setConstraints(handle, freezeX, freezeY, freezeRot);
 }
 
-Vec2 RigidBody2D::position() const { return gameObject().position().xy(); }
+Vec2 RigidBody2D::position() const {
+  return gameObject().position().xy();
+}
 
 void RigidBody2D::onEnable() {
   if (Physics2D* p = Physics2D::of(runtime())) p->bodyEnabled(*this, true);
@@ -165,8 +169,12 @@ void PlatformEffector2D::describe(TypeBuilder<PlatformEffector2D>& t) {
   t.field("surfaceArc", &PlatformEffector2D::surfaceArc);
 }
 
-void PlatformEffector2D::onEnable() { apply(); }
-void PlatformEffector2D::onDisable() { apply(); }
+void PlatformEffector2D::onEnable() {
+  apply();
+}
+void PlatformEffector2D::onDisable() {
+  apply();
+}
 
 void PlatformEffector2D::apply() {
   if (Physics2D* p = Physics2D::of(runtime())) p->effectorChanged(gameObject());

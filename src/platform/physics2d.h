@@ -14,7 +14,6 @@
 
 namespace tw {
 
-
 template <>
 struct FieldCodec<BodyType> {
   /// "Dynamic", "Kinematic" or "Static".

@@ -20,12 +20,15 @@ int depthOf(const GameObject& o) {
   return d;
 }
 
-Vec2 absolute(Vec2 v) { return {std::fabs(v.x), std::fabs(v.y)}; }
+Vec2 absolute(Vec2 v) {
+  return {std::fabs(v.x), std::fabs(v.y)};
+}
 
 }  // namespace
 
 Physics2D::Physics2D(Runtime& runtime)
-    : rt_(runtime), world_(std::make_unique<PhysicsWorld>(runtime.settings().gravity, matrixFrom(runtime.settings()))) {}
+    : rt_(runtime),
+      world_(std::make_unique<PhysicsWorld>(runtime.settings().gravity, matrixFrom(runtime.settings()))) {}
 
 Physics2D::~Physics2D() = default;
 
@@ -36,9 +39,13 @@ Physics2D& Physics2D::install(Runtime& runtime) {
   return ref;
 }
 
-Physics2D* Physics2D::of(const Runtime& runtime) { return dynamic_cast<Physics2D*>(runtime.physics()); }
+Physics2D* Physics2D::of(const Runtime& runtime) {
+  return dynamic_cast<Physics2D*>(runtime.physics());
+}
 
-void Physics2D::refreshLayerMatrix() { world_->setLayerMatrix(matrixFrom(rt_.settings())); }
+void Physics2D::refreshLayerMatrix() {
+  world_->setLayerMatrix(matrixFrom(rt_.settings()));
+}
 
 // --- Registration --------------------------------------------------------------------------------
 
@@ -73,7 +80,9 @@ Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigid
   return *bodies_.back();
 }
 
-BodyId Physics2D::bodyFor(RigidBody2D& body) { return entryFor(body.gameObject(), &body).id; }
+BodyId Physics2D::bodyFor(RigidBody2D& body) {
+  return entryFor(body.gameObject(), &body).id;
+}
 
 void Physics2D::bodyEnabled(RigidBody2D& body, bool enabled) {
   BodyEntry& e = entryFor(body.gameObject(), &body);
@@ -102,8 +111,10 @@ ColliderDesc Physics2D::describe(const Collider& c, const BodyEntry& body) const
   if (&o != body.object.get()) offset += body.object->worldPose().applyInverse(pose.position);
   d.offset = offset;
   const Vec2 scale = absolute(pose.scale);
-  if (auto* box = dynamic_cast<const BoxCollider2D*>(&c)) d.size = {box->size.x * scale.x, box->size.y * scale.y};
-  if (auto* circle = dynamic_cast<const CircleCollider2D*>(&c)) d.radius = circle->radius * std::max(scale.x, scale.y);
+  if (auto* box = dynamic_cast<const BoxCollider2D*>(&c))
+    d.size = {box->size.x * scale.x, box->size.y * scale.y};
+  if (auto* circle = dynamic_cast<const CircleCollider2D*>(&c))
+    d.radius = circle->radius * std::max(scale.x, scale.y);
   d.trigger = c.isTrigger;
   d.enabled = c.isActiveAndEnabled();
   d.layer = o.layer();
@@ -128,7 +139,8 @@ void Physics2D::attachCollider(Collider& c) {
   ColliderDesc desc = describe(c, body);
   const uint64_t tag = nextTag_++;
   desc.user = tag;
-  entry->id = dynamic_cast<CircleCollider2D*>(&c) ? world_->addCircle(body.id, desc) : world_->addBox(body.id, desc);
+  entry->id =
+      dynamic_cast<CircleCollider2D*>(&c) ? world_->addCircle(body.id, desc) : world_->addBox(body.id, desc);
   c.handle = entry->id;
   body.colliders.push_back(entry.get());
   if (desc.mergeable) mergePending_ = true;
@@ -230,7 +242,8 @@ void Physics2D::syncBeforeStep() {
         Collider* collider = c->collider.get();
         if (!collider) continue;
         const ColliderDesc* d = world_->desc(c->id);
-        if (d && d->layer != collider->gameObject().layer()) world_->setLayer(c->id, collider->gameObject().layer());
+        if (d && d->layer != collider->gameObject().layer())
+          world_->setLayer(c->id, collider->gameObject().layer());
         const Vec2 scale = collider->gameObject().worldPose().scale;
         if (!(scale == c->scale)) {
           c->scale = scale;

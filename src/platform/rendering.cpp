@@ -116,7 +116,8 @@ void collectWorld(Runtime& rt, DrawList& out) {
     }
   });
   std::stable_sort(out.sprites.begin(), out.sprites.end(), [](const DrawSprite& a, const DrawSprite& b) {
-    return a.sortingLayer != b.sortingLayer ? a.sortingLayer < b.sortingLayer : a.sortingOrder < b.sortingOrder;
+    return a.sortingLayer != b.sortingLayer ? a.sortingLayer < b.sortingLayer
+                                            : a.sortingOrder < b.sortingOrder;
   });
 }
 

@@ -44,6 +44,20 @@ void Runtime::setHost(std::unique_ptr<HostBridge> host) {
   host_ = std::move(host);
 }
 
+bool Runtime::deliverHostCallback(const std::string& operation, const std::string& argument) {
+  GameObject* receiver = hostReceiver_.get();
+  if (receiver)
+    for (const auto& c : receiver->components()) {
+      if (!c->alive() || !c->type().operation(operation)) continue;
+      std::vector<std::string> args;
+      if (c->type().operation(operation)->arity > 0) args.push_back(argument);
+      guarded(*c, [&] { callOperation(*c, operation, args); });
+      return true;
+    }
+  log_.error("host callback " + operation + ": no receiver has it");
+  return false;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The frame
 
@@ -58,6 +72,9 @@ void Runtime::tick(double realSeconds) {
   wallClock_.setRealTime(time_.realTime);
 
   input_.beginFrame();
+  if (host_)
+    for (const HostCallback& cb : host_->takeCallbacks(time_.realTime))
+      deliverHostCallback(cb.operation, cb.argument);
   runStarts();
   runPhysics();
   runMoment(frameList_, &Component::onFrame);
@@ -535,12 +552,13 @@ void Runtime::unloadScene() {
 
 GameObject& Runtime::instantiate(const GameObject& source, GameObject* parent) {
   SceneLoader loader(*this);
-  return loader.instantiate(source, parent);
+  // Copies are told apart from their template by the suffix, already in their creation moments.
+  return loader.instantiate(source, parent, source.name() + "(Clone)");
 }
 
 GameObject& Runtime::instantiateResource(const std::string& name, GameObject* parent) {
   SceneLoader loader(*this);
-  return loader.instantiate(loader.resourceTemplate(name), parent);
+  return instantiate(loader.resourceTemplate(name), parent);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -97,6 +97,11 @@ class Runtime {
   PhysicsSystem* physics() const { return physics_.get(); }
   void setHost(std::unique_ptr<HostBridge> host);
   HostBridge* host() const { return host_.get(); }
+  /// The object whose components answer the host's callbacks (the bridge registers itself).
+  void setHostReceiver(GameObject* receiver) { hostReceiver_ = receiver; }
+  /// Delivers a host callback now: the first component of the receiver that has the operation runs it.
+  /// Returns false (and logs an error) when nobody can take it.
+  bool deliverHostCallback(const std::string& operation, const std::string& argument);
   /// Whatever service a front-end or subsystem wants to hang on the runtime, by type.
   template <class T>
   T* service() const {
@@ -229,6 +234,7 @@ class Runtime {
   std::unique_ptr<AssetStore> assets_;
   std::unique_ptr<PhysicsSystem> physics_;
   std::unique_ptr<HostBridge> host_;
+  Ref<GameObject> hostReceiver_;
   std::map<const std::type_info*, std::shared_ptr<void>> services_;
   FrameHooks hooks_;
 

@@ -175,6 +175,7 @@ const GameObject& SceneLoader::resourceTemplate(const std::string& name) {
   ++rt_.building_;
   try {
     Tree tree = parseTree(file, parseFile(file));
+    tree.root->setName(name);  // a loadable object is named by its file
     --rt_.building_;
     return *(rt_.templates_[name] = std::move(tree)).root;
   } catch (...) {
@@ -421,12 +422,13 @@ void SceneLoader::loadPending() {
   pending_.clear();
 }
 
-GameObject& SceneLoader::instantiate(const GameObject& source, GameObject* parent) {
+GameObject& SceneLoader::instantiate(const GameObject& source, GameObject* parent, const std::string& name) {
   file_ = "copy of " + source.path();
   ++rt_.building_;
   GameObject* copy = nullptr;
   try {
     copy = &copyTree(source, parent, nullptr);
+    copy->setName(name);
     batchRoots_.push_back(copy);
     loadPending();
   } catch (...) {

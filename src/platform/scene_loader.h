@@ -43,7 +43,7 @@ class SceneLoader {
   /// The template of a loadable object, loaded on first use and kept for the run.
   const GameObject& resourceTemplate(const std::string& name);
   /// A live deep copy of `source` with its internal references remapped.
-  GameObject& instantiate(const GameObject& source, GameObject* parent);
+  GameObject& instantiate(const GameObject& source, GameObject* parent, const std::string& name);
 
  private:
   using Tree = Runtime::TemplateTree;

@@ -42,7 +42,8 @@ void Button::describe(TypeBuilder<Button>& t) {
 CanvasRect canvasRect(const GameObject& widget) {
   const GameObject* parent = widget.parent();
   CanvasRect outer;
-  if (const Canvas* canvas = widget.getComponent<Canvas>()) return {0, 0, canvas->referenceWidth, canvas->referenceHeight};
+  if (const Canvas* canvas = widget.getComponent<Canvas>())
+    return {0, 0, canvas->referenceWidth, canvas->referenceHeight};
   if (parent) outer = canvasRect(*parent);
   const UiRect* rect = widget.getComponent<UiRect>();
   if (!rect || rect->stretch) return outer;
@@ -69,7 +70,8 @@ bool Button::click() {
       break;
     }
     if (!called)
-      runtime().log().error("button " + gameObject().path() + ": no operation \"" + operation + "\" on " + t->path());
+      runtime().log().error("button " + gameObject().path() + ": no operation \"" + operation + "\" on " +
+                            t->path());
   }
   // Handlers may destroy the button: walk a copy.
   auto handlers = listeners_;
