@@ -14,8 +14,8 @@ constexpr long kKeepFrames = 60;
 std::vector<std::filesystem::path> fontCandidates() {
   std::vector<std::filesystem::path> paths;
   if (const char* chosen = std::getenv("TW_FONT")) paths.emplace_back(chosen);
-  for (const char* folder : {"/usr/share/fonts/truetype/wqy", "/usr/share/fonts/wqy-microhei", "/usr/share/fonts/wqy",
-                             "/usr/local/share/fonts", "/system/fonts"})
+  for (const char* folder : {"/usr/share/fonts/truetype/wqy", "/usr/share/fonts/wqy-microhei",
+                             "/usr/share/fonts/wqy", "/usr/local/share/fonts", "/system/fonts"})
     paths.push_back(std::filesystem::path(folder) / kFontFile);
   if (const char* home = std::getenv("HOME")) {
     paths.push_back(std::filesystem::path(home) / ".local/share/fonts" / kFontFile);
@@ -76,7 +76,8 @@ TextTexture TextCache::get(const std::string& text, int pixelSize) {
   TextTexture made;
   if (TTF_Font* font = fontAt(pixelSize)) {
     // Wrapped with width 0: breaks only at the text's own newlines.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (surface) {
       made.texture = SDL_CreateTextureFromSurface(sdl_, surface);
       made.w = surface->w;

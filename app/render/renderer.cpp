@@ -14,7 +14,9 @@ const Color kMissingSprite = Color::fromBytes(255, 0, 255);
 const Color kSelectedOutline = Color::fromBytes(255, 240, 120);
 const Color kButtonText = Color::fromBytes(40, 24, 8);
 
-Uint8 channel(float value) { return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+Uint8 channel(float value) {
+  return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
 
 void setTint(SDL_Texture* texture, Color color) {
   SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
@@ -224,7 +226,8 @@ void Renderer::drawDebug(const DrawList& list) {
   float y = view_.canvasY + 4.0f * view_.canvasScale;
   for (const std::string& line : list.debugLines) {
     TextTexture made = texts_.get(line, static_cast<int>(std::lround(lineHeight * 0.85f)));
-    if (made.texture) fillRect({view_.canvasX, y, made.w + 8.0f * view_.canvasScale, lineHeight}, {0, 0, 0, 0.6f});
+    if (made.texture)
+      fillRect({view_.canvasX, y, made.w + 8.0f * view_.canvasScale, lineHeight}, {0, 0, 0, 0.6f});
     drawText(line, lineHeight * 0.85f, Color::fromBytes(255, 255, 255),
              {view_.canvasX + 4.0f * view_.canvasScale, y, 0, lineHeight}, 0);
     y += lineHeight;

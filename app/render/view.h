@@ -23,12 +23,17 @@ struct View {
 
   /// Output pixel of a world point (y up in the world, down on the output).
   Vec2 worldToOutput(Vec2 world) const {
-    return {x + w * 0.5f + (world.x - camera.x) * pixelsPerUnit, y + h * 0.5f - (world.y - camera.y) * pixelsPerUnit};
+    return {x + w * 0.5f + (world.x - camera.x) * pixelsPerUnit,
+            y + h * 0.5f - (world.y - camera.y) * pixelsPerUnit};
   }
   /// Output pixel of a canvas point.
-  Vec2 canvasToOutput(Vec2 canvas) const { return {canvasX + canvas.x * canvasScale, canvasY + canvas.y * canvasScale}; }
+  Vec2 canvasToOutput(Vec2 canvas) const {
+    return {canvasX + canvas.x * canvasScale, canvasY + canvas.y * canvasScale};
+  }
   /// Canvas point under an output pixel (for mouse and touch).
-  Vec2 outputToCanvas(Vec2 output) const { return {(output.x - canvasX) / canvasScale, (output.y - canvasY) / canvasScale}; }
+  Vec2 outputToCanvas(Vec2 output) const {
+    return {(output.x - canvasX) / canvasScale, (output.y - canvasY) / canvasScale};
+  }
 };
 
 /// Lays out a frame on an output of `outputW` x `outputH` pixels. With `letterbox` the picture

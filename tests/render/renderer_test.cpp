@@ -18,9 +18,9 @@ const Color kSky = Color::fromBytes(92, 148, 252);
   if (std::abs(byte(got.r) - byte(want.r)) <= 2 && std::abs(byte(got.g) - byte(want.g)) <= 2 &&
       std::abs(byte(got.b) - byte(want.b)) <= 2)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << byte(got.r) << ", " << byte(got.g) << ", " << byte(got.b)
-                                       << "), want (" << byte(want.r) << ", " << byte(want.g) << ", "
-                                       << byte(want.b) << ")";
+  return ::testing::AssertionFailure()
+         << "got (" << byte(got.r) << ", " << byte(got.g) << ", " << byte(got.b) << "), want ("
+         << byte(want.r) << ", " << byte(want.g) << ", " << byte(want.b) << ")";
 }
 
 DrawSprite sprite(const std::string& name, Vec2 at, int layer = 1, int order = 0) {
@@ -150,7 +150,8 @@ class RendererTransforms : public ::testing::Test {
 };
 
 TEST_F(RendererTransforms, FlipRotateTintAndSort) {
-  const Color red = Color::fromBytes(255, 0, 0), blue = Color::fromBytes(0, 0, 255), green = Color::fromBytes(0, 255, 0);
+  const Color red = Color::fromBytes(255, 0, 0), blue = Color::fromBytes(0, 0, 255),
+              green = Color::fromBytes(0, 255, 0);
   DrawSprite big = sprite("lr", {0, 0});
   big.size = {4, 2};  // 40 x 20 pixels around the output centre (80, 45)
   {
