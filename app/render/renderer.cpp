@@ -18,7 +18,10 @@ Uint8 channel(float value) {
   return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
-void setTint(SDL_Texture* texture, Color color) {
+// `copyOpaque`: the art has no see-through pixels and is drawn unrotated, so blending can be skipped
+// (in software the plain copy is much cheaper); a see-through tint still blends.
+void setTint(SDL_Texture* texture, Color color, bool copyOpaque = false) {
+  SDL_SetTextureBlendMode(texture, copyOpaque && color.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, channel(color.r), channel(color.g), channel(color.b));
   SDL_SetTextureAlphaMod(texture, channel(color.a));
 }
@@ -105,7 +108,7 @@ void Renderer::drawSprite(const DrawSprite& sprite) {
     fillRect(dest, kMissingSprite);
     return;
   }
-  setTint(texture->texture, sprite.tint);
+  setTint(texture->texture, sprite.tint, texture->opaque && sprite.rotationDeg == 0.0f);
   int flip = SDL_FLIP_NONE;
   if (sprite.scale.x < 0.0f) flip |= SDL_FLIP_HORIZONTAL;
   if (sprite.scale.y < 0.0f) flip |= SDL_FLIP_VERTICAL;
@@ -151,7 +154,7 @@ void Renderer::drawWidget(const DrawWidget& widget) {
   if (!sprite) {
     fillRect(box, widget.sprite.empty() ? tint : kMissingSprite);
   } else {
-    setTint(sprite->texture, tint);
+    setTint(sprite->texture, tint, sprite->opaque);
     if (widget.kind == DrawWidget::Kind::Image)
       SDL_RenderCopyF(sdl_, sprite->texture, nullptr, &box);
     else

@@ -10,9 +10,12 @@ SpriteTexture makeTexture(SDL_Renderer* sdl, const art::PixelImage& image, const
       SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
   if (!texture) throw std::runtime_error("cannot make a texture for sprite " + name + ": " + SDL_GetError());
   SDL_UpdateTexture(texture, nullptr, image.rgba.data(), image.width * 4);
+  // Fully opaque art (most tiles) skips blending: in software that is the cheaper copy.
+  bool opaque = true;
+  for (size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  return {texture, image.width, image.height};
+  return {texture, image.width, image.height, opaque};
 }
 
 }  // namespace

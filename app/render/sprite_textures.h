@@ -18,6 +18,8 @@ struct SpriteTexture {
   SDL_Texture* texture = nullptr;
   /// Size in source pixels (16 per world unit).
   int w = 0, h = 0;
+  /// Every pixel is fully opaque, so it may be copied without blending.
+  bool opaque = false;
 };
 
 class SpriteTextures {
