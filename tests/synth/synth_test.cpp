@@ -138,8 +138,11 @@ TEST(GameSounds, EveryRecipeBuildsWithTheLengthTheGameExpects) {
       {"course_clear", 4.9, 5.1, false}, {"pause", 0.1, 1.0, false},   {"level_theme", 10, 20, true},
       {"castle_theme", 10, 20, true},    {"menu_theme", 10, 20, true},
   };
+  // The WAVs land in the build folder for listening to.
+  std::filesystem::create_directories("sounds");
   for (const Expect& e : expected) {
     SoundClip clip = loadSoundFile(kSounds / (std::string(e.name) + ".json"));
+    EXPECT_TRUE(writeWav(clip, std::filesystem::path("sounds") / (clip.name + ".wav"))) << e.name;
     EXPECT_GE(clip.lengthSeconds(), e.minSeconds) << e.name;
     EXPECT_LE(clip.lengthSeconds(), e.maxSeconds) << e.name;
     EXPECT_EQ(clip.loop, e.loop) << e.name;
