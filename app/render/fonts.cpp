@@ -32,8 +32,7 @@ std::optional<std::filesystem::path> findTextFont() {
   return std::nullopt;
 }
 
-TextCache::TextCache(SDL_Renderer* sdl) : sdl_(sdl) {
-  auto found = findTextFont();
+TextCache::TextCache(SDL_Renderer* sdl, std::optional<std::filesystem::path> found) : sdl_(sdl) {
   if (!found) {
     problem_ = std::string("no font for texts: install the Debian package fonts-wqy-microhei (looked for ") +
                kFontFile + " in";

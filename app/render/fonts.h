@@ -32,8 +32,9 @@ struct TextTexture {
 /// while are dropped so a changing score does not fill memory.
 class TextCache {
  public:
-  /// `sdl` must outlive the cache.
-  explicit TextCache(SDL_Renderer* sdl);
+  /// `sdl` must outlive the cache. `font` is the font file (nothing: texts are skipped and
+  /// problem() says what to install).
+  explicit TextCache(SDL_Renderer* sdl, std::optional<std::filesystem::path> font = findTextFont());
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;

@@ -210,6 +210,31 @@ TEST_F(RendererTransforms, LetterboxBarsKeepTheCanvasAspect) {
   EXPECT_TRUE(sameColour(square.pixel(50, 10), kSky));
 }
 
+TEST_F(RendererTransforms, DebugShapesFollowTheCameraAndCanBeHidden) {
+  DrawList list;
+  list.cameraHalfHeight = 4.5f;
+  list.canvasWidth = 160, list.canvasHeight = 90;
+  DrawDebugShape box;
+  box.center = {1, 0};
+  box.size = {2, 2};  // edges at x 0..2, y -1..1: pixels 80..100 and 35..55
+  box.color = Color::fromBytes(255, 0, 0);
+  DrawDebugShape line;
+  line.kind = DrawDebugShape::Kind::Line;
+  line.center = {-3, -2};
+  line.size = {-1, -2};
+  line.color = Color::fromBytes(0, 255, 0);
+  list.debugShapes = {box, line};
+  Renderer renderer(target_.renderer(), folder_);
+  renderer.draw(list);
+  EXPECT_TRUE(sameColour(target_.pixel(90, 35), Color::fromBytes(255, 0, 0)));
+  EXPECT_TRUE(sameColour(target_.pixel(100, 45), Color::fromBytes(255, 0, 0)));
+  EXPECT_TRUE(sameColour(target_.pixel(90, 45), kSky));
+  EXPECT_TRUE(sameColour(target_.pixel(60, 65), Color::fromBytes(0, 255, 0)));
+  renderer.options().debugOverlay = false;
+  renderer.draw(list);
+  EXPECT_TRUE(sameColour(target_.pixel(90, 35), kSky));
+}
+
 TEST_F(RendererTransforms, UnknownSpriteShowsMagentaAndIsReported) {
   DrawSprite unknown = sprite("no_such_sprite", {0, 0});
   DrawList list;

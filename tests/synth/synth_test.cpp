@@ -138,6 +138,7 @@ TEST(GameSounds, EveryRecipeBuildsWithTheLengthTheGameExpects) {
       {"course_clear", 4.9, 5.1, false}, {"pause", 0.1, 1.0, false},   {"level_theme", 10, 20, true},
       {"castle_theme", 10, 20, true},    {"menu_theme", 10, 20, true},
   };
+  EXPECT_EQ(loadSoundFolder(kSounds).size(), std::size(expected)) << "a recipe without an expected length";
   // The WAVs land in the build folder for listening to.
   std::filesystem::create_directories("sounds");
   for (const Expect& e : expected) {

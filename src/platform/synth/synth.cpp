@@ -332,6 +332,20 @@ SoundClip loadSoundFile(const std::filesystem::path& path) {
   return synthesizeRecipe(buffer.str(), path.string());
 }
 
+std::map<std::string, SoundClip> loadSoundFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(folder, error);
+  if (error)
+    throw RecipeError(folder.string(), "(folder)", "cannot list the sound folder: " + error.message());
+  std::map<std::string, SoundClip> clips;
+  for (const auto& entry : it) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    SoundClip clip = loadSoundFile(entry.path());
+    clips.emplace(clip.name, std::move(clip));
+  }
+  return clips;
+}
+
 std::vector<uint8_t> encodeWav(const SoundClip& clip) {
   const uint32_t dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
   std::vector<uint8_t> out;

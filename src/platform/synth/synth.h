@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -68,6 +69,9 @@ SoundClip synthesizeRecipe(std::string_view json, const std::string& fileName);
 
 /// Reads one recipe file and synthesises it. Throws RecipeError.
 SoundClip loadSoundFile(const std::filesystem::path& path);
+
+/// Synthesises every *.json recipe of a folder, by clip name. Throws RecipeError on the first bad one.
+std::map<std::string, SoundClip> loadSoundFolder(const std::filesystem::path& folder);
 
 /// Frequency in Hz of a note name such as "A4", "C#5" or "Bb3"; throws std::invalid_argument.
 double noteFrequency(std::string_view note);
