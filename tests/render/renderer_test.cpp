@@ -128,7 +128,9 @@ TEST(Renderer, DrawsTheFixtureLevelToAPng) {
 class RendererTransforms : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::path("render_test_sprites");
+    // One folder per test: ctest runs the tests as parallel processes.
+    folder_ = std::filesystem::path("render_test_sprites") /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(folder_);
     std::ofstream(folder_ / "lr.txt") << "r = #ff0000\nb = #0000ff\nrb\n";
     std::ofstream(folder_ / "g.txt") << "g = #00ff00\ng\n";
