@@ -54,6 +54,7 @@ void Renderer::draw(const DrawList& list) {
   view_ = makeView(static_cast<float>(outW), static_cast<float>(outH), list.canvasWidth, list.canvasHeight,
                    list.cameraCenter, list.cameraHalfHeight, options_.letterbox);
   stats_ = {};
+  if (outW <= 0 || outH <= 0) return;  // a minimised window has nothing to show
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
   setDrawColor(sdl_, options_.barColor);
   SDL_RenderClear(sdl_);

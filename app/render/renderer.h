@@ -59,6 +59,8 @@ class Renderer {
 
   /// Empty when texts can be drawn; otherwise why not and what to install.
   const std::string& fontProblem() const { return texts_.problem(); }
+  /// True when `sprite` ("name" or "name#frame") can be drawn.
+  bool hasSprite(const std::string& sprite) const { return sprites_->contains(sprite); }
   /// Sprite names asked for that have no file or frame.
   const std::set<std::string>& missingSprites() const { return sprites_->missing(); }
 

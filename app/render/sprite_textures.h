@@ -34,6 +34,9 @@ class SpriteTextures {
   /// Unknown names are remembered so the front-end can report each once.
   const SpriteTexture* find(const std::string& name);
 
+  /// True when find(name) would succeed; does not record misses (for checking scene data).
+  bool contains(const std::string& name) const { return byName_.count(name) != 0; }
+
   /// Names asked for that do not exist.
   const std::set<std::string>& missing() const { return missing_; }
 

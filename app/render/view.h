@@ -42,6 +42,8 @@ struct View {
 inline View makeView(float outputW, float outputH, float canvasW, float canvasH, Vec2 cameraCenter,
                      float cameraHalfHeight, bool letterbox) {
   View view;
+  // A list without a canvas size uses the output's, so nothing divides by zero.
+  if (!(canvasW > 0.0f && canvasH > 0.0f)) canvasW = outputW, canvasH = outputH;
   const float fit = std::min(outputW / canvasW, outputH / canvasH);
   view.w = letterbox ? canvasW * fit : outputW;
   view.h = letterbox ? canvasH * fit : outputH;

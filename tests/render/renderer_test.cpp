@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -247,6 +248,12 @@ TEST_F(RendererTransforms, UnknownSpriteShowsMagentaAndIsReported) {
   renderer.draw(list);
   EXPECT_TRUE(sameColour(target_.pixel(80, 45), Color::fromBytes(255, 0, 255)));
   EXPECT_EQ(renderer.missingSprites().count("no_such_sprite"), 1u);
+  EXPECT_FALSE(renderer.hasSprite("no_such_sprite"));
+  EXPECT_TRUE(renderer.hasSprite("lr#0"));
+  // Nothing to divide by: no canvas size, a zero camera height.
+  list.canvasWidth = 0, list.canvasHeight = 0, list.cameraHalfHeight = 0;
+  renderer.draw(list);
+  EXPECT_TRUE(std::isfinite(renderer.view().canvasScale));
 }
 
 }  // namespace
