@@ -1,0 +1,86 @@
+#pragma once
+// Draws a frame's DrawList onto any SDL_Renderer: a window's, or the software renderer on a
+// surface for headless screenshots (same pixels either way with the software renderer).
+//
+// Rules of use:
+// - Construct after the SDL_Renderer exists and destroy before it goes (textures belong to it).
+// - Call draw() once per frame, then SDL_RenderPresent() yourself (a window) or read the pixels.
+// - Sprite names are files of assets/sprites ("neko"), optionally with a frame ("neko#walk2").
+//   Unknown names draw a magenta box and are listed in missingSprites().
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/draw_list.h"
+#include "render/fonts.h"
+#include "render/sprite_textures.h"
+#include "render/view.h"
+
+namespace tw::render {
+
+struct RenderOptions {
+  /// Keep the canvas's aspect with bars around the picture; false lets the world fill the output.
+  bool letterbox = true;
+  /// Colour of the bars.
+  Color barColor = Color::fromBytes(0, 0, 0);
+  /// Draw debugShapes and debugLines of the list (the F3 overlay).
+  bool debugOverlay = true;
+};
+
+/// What the last draw() did, for the debug overlay and tests.
+struct RenderStats {
+  /// Sprites inside the view that were drawn (culled ones are not counted).
+  int spritesDrawn = 0;
+  /// World texts and interface texts drawn.
+  int textsDrawn = 0;
+};
+
+class Renderer {
+ public:
+  /// Loads every sprite file of `spriteFolder` into textures on `sdl`.
+  /// Throws art::PixelArtError for a bad sprite file, std::runtime_error when SDL fails.
+  Renderer(SDL_Renderer* sdl, const std::filesystem::path& spriteFolder, RenderOptions options = {});
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Clears the output and draws the frame: world sprites and texts by sorting layer then order,
+  /// the interface canvas on top, then the debug overlay.
+  void draw(const DrawList& list);
+
+  /// The layout used by the last draw() (for mapping mouse and touch to canvas units).
+  const View& view() const { return view_; }
+  const RenderStats& stats() const { return stats_; }
+  RenderOptions& options() { return options_; }
+
+  /// Empty when texts can be drawn; otherwise why not and what to install.
+  const std::string& fontProblem() const { return texts_.problem(); }
+  /// True when `sprite` ("name" or "name#frame") can be drawn.
+  bool hasSprite(const std::string& sprite) const { return sprites_->contains(sprite); }
+  /// Sprite names asked for that have no file or frame.
+  const std::set<std::string>& missingSprites() const { return sprites_->missing(); }
+
+ private:
+  void drawWorld(const DrawList& list);
+  void drawSprite(const DrawSprite& sprite);
+  void drawWorldText(const DrawWorldText& text);
+  void drawWidget(const DrawWidget& widget);
+  void drawDebug(const DrawList& list);
+  void drawText(const std::string& text, float pixelSize, Color color, SDL_FRect box, int align);
+  void drawNineSlice(const SpriteTexture& sprite, SDL_FRect dest, float border);
+  void drawOutline(SDL_FRect box, float thickness, Color color);
+  void fillRect(SDL_FRect box, Color color);
+
+  SDL_Renderer* sdl_;
+  RenderOptions options_;
+  std::unique_ptr<SpriteTextures> sprites_;
+  TextCache texts_;
+  View view_;
+  RenderStats stats_;
+};
+
+}  // namespace tw::render

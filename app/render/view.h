@@ -1,0 +1,60 @@
+#pragma once
+// Where the world and the interface canvas land on the output, in pixels. Pure arithmetic kept
+// apart from SDL so the on-screen controls can map a touch back to canvas units the same way.
+
+#include <algorithm>
+
+#include "platform/math.h"
+
+namespace tw::render {
+
+/// The rectangle of the output that shows the picture, and the scales into it.
+struct View {
+  /// Top-left corner and size of the picture on the output, in pixels.
+  float x = 0, y = 0, w = 0, h = 0;
+  /// Output pixels per world unit (from the camera's half-height).
+  float pixelsPerUnit = 1;
+  /// Output pixels per canvas unit (the canvas keeps its aspect inside the picture).
+  float canvasScale = 1;
+  /// Top-left corner of the canvas on the output, in pixels.
+  float canvasX = 0, canvasY = 0;
+  /// The camera centre in world units.
+  Vec2 camera;
+
+  /// Output pixel of a world point (y up in the world, down on the output).
+  Vec2 worldToOutput(Vec2 world) const {
+    return {x + w * 0.5f + (world.x - camera.x) * pixelsPerUnit,
+            y + h * 0.5f - (world.y - camera.y) * pixelsPerUnit};
+  }
+  /// Output pixel of a canvas point.
+  Vec2 canvasToOutput(Vec2 canvas) const {
+    return {canvasX + canvas.x * canvasScale, canvasY + canvas.y * canvasScale};
+  }
+  /// Canvas point under an output pixel (for mouse and touch).
+  Vec2 outputToCanvas(Vec2 output) const {
+    return {(output.x - canvasX) / canvasScale, (output.y - canvasY) / canvasScale};
+  }
+};
+
+/// Lays out a frame on an output of `outputW` x `outputH` pixels. With `letterbox` the picture
+/// keeps the canvas's aspect, centred with bars; without it the world fills the output (the view
+/// is just wider or taller) and the canvas is still fitted inside.
+inline View makeView(float outputW, float outputH, float canvasW, float canvasH, Vec2 cameraCenter,
+                     float cameraHalfHeight, bool letterbox) {
+  View view;
+  // A list without a canvas size uses the output's, so nothing divides by zero.
+  if (!(canvasW > 0.0f && canvasH > 0.0f)) canvasW = outputW, canvasH = outputH;
+  const float fit = std::min(outputW / canvasW, outputH / canvasH);
+  view.w = letterbox ? canvasW * fit : outputW;
+  view.h = letterbox ? canvasH * fit : outputH;
+  view.x = (outputW - view.w) * 0.5f;
+  view.y = (outputH - view.h) * 0.5f;
+  view.pixelsPerUnit = view.h / (2.0f * std::max(cameraHalfHeight, 1e-3f));
+  view.canvasScale = fit;
+  view.canvasX = (outputW - canvasW * fit) * 0.5f;
+  view.canvasY = (outputH - canvasH * fit) * 0.5f;
+  view.camera = cameraCenter;
+  return view;
+}
+
+}  // namespace tw::render

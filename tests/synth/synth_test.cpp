@@ -1,0 +1,158 @@
+#include "platform/synth/synth.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace tw::synth {
+namespace {
+
+const std::filesystem::path kSounds = std::filesystem::path(TW_ASSETS_DIR) / "sounds";
+
+TEST(Synth, LengthIsTheSumOfNoteLengthsExactly) {
+  // 120 bpm: a beat is half a second, so 1 + 0.5 + 2.5 beats (one a rest) is exactly 2 s.
+  SoundClip clip = synthesizeRecipe(
+      R"({"tempo": 120, "tracks": [{"waveform": "square", "notes": "C5:1 R:0.5 G5:2.5"}]})", "tune.json");
+  EXPECT_EQ(clip.samples.size(), 88200u);
+  EXPECT_DOUBLE_EQ(clip.lengthSeconds(), 2.0);
+  EXPECT_EQ(clip.name, "tune");
+}
+
+TEST(Synth, ClipLastsAsLongAsItsLongestTrack) {
+  SoundClip clip = synthesizeRecipe(R"({"tracks": [
+      {"waveform": "noise", "sweeps": [{"from": 500, "to": 100, "seconds": 0.25}]},
+      {"waveform": "saw", "sweeps": [{"from": 300, "seconds": 0.5}, {"from": 200, "to": 400, "seconds": 0.25}]}]})",
+                                    "two.json");
+  EXPECT_EQ(clip.samples.size(), static_cast<size_t>(0.75 * kSampleRate));
+}
+
+TEST(Synth, SameRecipeGivesTheSameSamplesAndRestsAreSilent) {
+  const char* recipe =
+      R"({"tempo": 60, "tracks": [{"waveform": "noise", "notes": "A4:0.1 R:0.1"},
+                                  {"waveform": "triangle", "notes": "E4:0.1 R:0.1"}]})";
+  SoundClip first = synthesizeRecipe(recipe, "a.json");
+  SoundClip second = synthesizeRecipe(recipe, "a.json");
+  ASSERT_EQ(first.samples, second.samples);
+  const size_t half = first.samples.size() / 2;
+  bool soundInNote = false;
+  for (size_t i = 0; i < half; ++i) soundInNote |= first.samples[i] != 0;
+  EXPECT_TRUE(soundInNote);
+  for (size_t i = half; i < first.samples.size(); ++i) ASSERT_EQ(first.samples[i], 0) << "sample " << i;
+}
+
+TEST(Synth, SquareWaveHasThePitchOfItsNote) {
+  // A4 at 440 Hz: count rising zero crossings over one second.
+  SoundClip clip = synthesizeRecipe(
+      R"({"tempo": 60, "tracks": [{"waveform": "square", "envelope": {"attack": 0, "decay": 0, "sustain": 1, "release": 0},
+          "notes": "A4:1"}]})",
+      "a4.json");
+  int rising = 0;
+  for (size_t i = 1; i < clip.samples.size(); ++i) rising += clip.samples[i - 1] < 0 && clip.samples[i] > 0;
+  EXPECT_NEAR(rising, 440, 1);
+}
+
+TEST(Synth, NoteNames) {
+  EXPECT_DOUBLE_EQ(noteFrequency("A4"), 440.0);
+  EXPECT_NEAR(noteFrequency("C4"), 261.626, 0.001);
+  EXPECT_NEAR(noteFrequency("C#5"), noteFrequency("Db5"), 1e-9);
+  EXPECT_NEAR(noteFrequency("A5"), 880.0, 1e-9);
+  for (const char* bad : {"H4", "A", "A9", "A#", "a4", "A44"})
+    EXPECT_THROW(noteFrequency(bad), std::invalid_argument) << bad;
+}
+
+TEST(Synth, BadRecipesNameTheFileAndField) {
+  struct Case {
+    const char* json;
+    const char* field;
+    const char* words;
+  };
+  const Case cases[] = {
+      {R"({"tracks": [{"waveform": "sqare", "notes": "C5"}]})", "tracks[0].waveform", "sqare"},
+      {R"({"tracks": [{"notes": "C5"}]})", "tracks[0].waveform", "missing"},
+      {R"({"tracks": [{"waveform": "saw", "notes": "C5:1 H5:1"}]})", "tracks[0].notes", "H5:1"},
+      {R"({"tracks": [{"waveform": "saw", "notes": "C5:0"}]})", "tracks[0].notes", "C5:0"},
+      {R"({"tracks": [{"waveform": "saw"}]})", "tracks[0]", "exactly one"},
+      {R"({"tracks": [{"waveform": "saw", "notes": "C5", "sweeps": []}]})", "tracks[0]", "exactly one"},
+      {R"({"tracks": [{"waveform": "square", "duty": 1.5, "notes": "C5"}]})", "tracks[0].duty", "between"},
+      {R"({"tracks": [{"waveform": "saw", "notes": "C5"}, {"waveform": "saw", "sweeps": [{"to": 3}]}]})",
+       "tracks[1].sweeps[0].to", "between"},
+      {R"({"tracks": [{"waveform": "saw", "sweeps": [{"to": 300, "seconds": 1}]}]})",
+       "tracks[0].sweeps[0].from", "missing"},
+      {R"({"tracks": [{"waveform": "saw", "notes": "C5", "envelope": {"atack": 0.1}}]})",
+       "tracks[0].envelope.atack", "unknown"},
+      {R"({"tempo": "fast", "tracks": [{"waveform": "saw", "notes": "C5"}]})", "tempo", "number"},
+      {R"({"tracks": []})", "tracks", "non-empty"},
+      {R"({"tracks": [)", "(recipe)", "JSON"},
+  };
+  for (const Case& c : cases) {
+    try {
+      synthesizeRecipe(c.json, "bad.json");
+      ADD_FAILURE() << "accepted: " << c.json;
+    } catch (const RecipeError& error) {
+      EXPECT_EQ(error.file(), "bad.json") << c.json;
+      EXPECT_EQ(error.field(), c.field) << c.json;
+      EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(Synth, MissingFileIsAnErrorNamingIt) {
+  try {
+    loadSoundFile("/nonexistent/jump.json");
+    FAIL();
+  } catch (const RecipeError& error) {
+    EXPECT_EQ(error.file(), "/nonexistent/jump.json");
+  }
+}
+
+TEST(Synth, WavHeaderDescribesTheSamples) {
+  SoundClip clip;
+  clip.samples = {0, 1000, -1000, 32767};
+  std::vector<uint8_t> wav = encodeWav(clip);
+  ASSERT_EQ(wav.size(), 44u + 8u);
+  EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
+  EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVEfmt ", 8), 0);
+  auto u32 = [&wav](size_t at) { return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | wav[at + 3] << 24; };
+  EXPECT_EQ(u32(4), 36u + 8u);
+  EXPECT_EQ(u32(24), 44100u);
+  EXPECT_EQ(u32(40), 8u);
+  EXPECT_EQ(wav[46], 0xe8);  // 1000 little-endian
+  EXPECT_EQ(wav[47], 0x03);
+  EXPECT_EQ(wav[48], 0x18);  // -1000
+  EXPECT_EQ(wav[49], 0xfc);
+}
+
+// The game waits out some clips, so their lengths are part of its timing.
+TEST(GameSounds, EveryRecipeBuildsWithTheLengthTheGameExpects) {
+  struct Expect {
+    const char* name;
+    double minSeconds, maxSeconds;
+    bool loop;
+  };
+  const Expect expected[] = {
+      {"jump", 0.05, 0.5, false},        {"stomp", 0.05, 0.5, false},  {"coin", 0.1, 1.0, false},
+      {"bump", 0.05, 0.5, false},        {"break", 0.1, 1.0, false},   {"powerup", 0.3, 2.0, false},
+      {"pipe", 0.2, 1.5, false},         {"death", 2.9, 3.1, false},   {"click", 0.01, 0.2, false},
+      {"kick", 0.03, 0.5, false},        {"one_up", 0.3, 1.5, false},  {"flag", 0.8, 2.0, false},
+      {"course_clear", 4.9, 5.1, false}, {"pause", 0.1, 1.0, false},   {"level_theme", 10, 20, true},
+      {"castle_theme", 10, 20, true},    {"menu_theme", 10, 20, true},
+  };
+  EXPECT_EQ(loadSoundFolder(kSounds).size(), std::size(expected)) << "a recipe without an expected length";
+  // The WAVs land in the build folder for listening to.
+  std::filesystem::create_directories("sounds");
+  for (const Expect& e : expected) {
+    SoundClip clip = loadSoundFile(kSounds / (std::string(e.name) + ".json"));
+    EXPECT_TRUE(writeWav(clip, std::filesystem::path("sounds") / (clip.name + ".wav"))) << e.name;
+    EXPECT_GE(clip.lengthSeconds(), e.minSeconds) << e.name;
+    EXPECT_LE(clip.lengthSeconds(), e.maxSeconds) << e.name;
+    EXPECT_EQ(clip.loop, e.loop) << e.name;
+    int16_t peak = 0;
+    for (int16_t s : clip.samples) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(s)));
+    EXPECT_GT(peak, 3000) << e.name << " is nearly silent";
+    EXPECT_LT(peak, 32767) << e.name << " clips";
+  }
+}
+
+}  // namespace
+}  // namespace tw::synth
