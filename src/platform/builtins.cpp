@@ -23,6 +23,7 @@ void registerPlatformComponents(ComponentRegistry& r) {
   r.add<Image>("Image");
   r.add<Text>("Text");
   r.add<Button>("Button");
+  r.add<VirtualButton>("VirtualButton");
 }
 
 void installSystems(Runtime& rt) {

@@ -1,0 +1,4 @@
+#include "flow/register_game.h"
+namespace game {
+void registerGameComponents(tw::ComponentRegistry&) {}
+}

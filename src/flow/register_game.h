@@ -1,0 +1,5 @@
+#pragma once
+#include "platform/component_type.h"
+namespace game {
+void registerGameComponents(tw::ComponentRegistry& registry);
+}
