@@ -118,6 +118,7 @@ int runDesktop(Session& session) {
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     double frameSeconds = 0.0;
+    const bool scripted = o.frames.has_value() || !o.inputFile.empty();
     for (uint64_t frame = 0; running && (!o.frames || frame < *o.frames); ++frame) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
@@ -191,7 +192,9 @@ int runDesktop(Session& session) {
         }
       }
       const uint64_t now = SDL_GetPerformanceCounter();
-      const double real = std::min(static_cast<double>(now - last) / frequency, kMaxFrameSeconds);
+      // Scripted runs (a frame count or an input script) step a fixed real time, so they replay exactly.
+      const double real =
+          scripted ? 1.0 / o.fps : std::min(static_cast<double>(now - last) / frequency, kMaxFrameSeconds);
       last = now;
       rt.hooks().present = [&] {
         pickFrames(rt);

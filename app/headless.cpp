@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "frame_picker.h"
+#include "onscreen_controls.h"
 #include "platform/asset_store.h"
 #include "platform/builtins.h"
 #include "platform/rendering.h"
@@ -42,6 +43,7 @@ void writeScreenshot(tw::Runtime& rt, const std::string& path, int width, int he
   pickFrames(rt);
   tw::DrawList list;
   tw::collectFrame(rt, list, debug);
+  OnScreenControls().draw(list);  // the same picture a window shows, controls at rest
   maker->renderer.options().debugOverlay = debug;
   maker->renderer.draw(list);
   std::string error;

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -84,6 +87,49 @@ TEST_F(RunnerTest, BadArgumentsAndScenesExitNonZeroWithAClearMessage) {
   EXPECT_NE(err.find("no such scene \"missing\""), std::string::npos) << err;
   EXPECT_EQ(run("--headless --memory-prefs --scene two", &err), 1);
   EXPECT_NE(err.find("unknown component type \"Recorder\""), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels whose colour differs by more than two levels in any channel; -1 when a file does not load.
+long differingPixels(const fs::path& a, const fs::path& b) {
+  SDL_Surface* sa = IMG_Load(a.c_str());
+  SDL_Surface* sb = IMG_Load(b.c_str());
+  long count = -1;
+  if (sa && sb && sa->w == sb->w && sa->h == sb->h) {
+    SDL_Surface* ca = SDL_ConvertSurfaceFormat(sa, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* cb = SDL_ConvertSurfaceFormat(sb, SDL_PIXELFORMAT_RGBA32, 0);
+    count = 0;
+    for (int y = 0; y < ca->h; ++y) {
+      const auto* ra = static_cast<const uint8_t*>(ca->pixels) + y * ca->pitch;
+      const auto* rb = static_cast<const uint8_t*>(cb->pixels) + y * cb->pitch;
+      for (int x = 0; x < ca->w * 4; x += 4)
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(ra[x + c] - rb[x + c]) > 2) {
+            ++count;
+            break;
+          }
+    }
+    SDL_FreeSurface(ca);
+    SDL_FreeSurface(cb);
+  }
+  if (sa) SDL_FreeSurface(sa);
+  if (sb) SDL_FreeSurface(sb);
+  return count;
+}
+
+// The window and the headless runner draw the same frame alike (software rendering on both sides).
+TEST_F(RunnerTest, WindowUnderXvfbShowsTheSamePictureAsHeadless) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string common = "--scene runner --frames 60 --memory-prefs --now 2026-12-23T10:00:00";
+  ASSERT_EQ(run("--headless " + common + " --screenshot '" + (dir / "headless.png").string() + "'"), 0);
+  const std::string cmd = "SDL_RENDER_DRIVER=software xvfb-run -a -s '-screen 0 1280x720x24' " +
+                          std::string(TW_TRAPWORLDS_EXE) + " --assets '" + (dir / "assets").string() + "' " +
+                          common + " --screenshot '" + (dir / "window.png").string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(differingPixels(dir / "window.png", dir / "headless.png"), 0);
 }
 
 }  // namespace
