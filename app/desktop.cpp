@@ -220,7 +220,7 @@ int runDesktop(Session& session) {
       if (!tw::render::savePng(win.renderer, o.screenshotFile)) exitCode = 4;
     }
     session.writeDump();
-    rt.addService<tw::AudioOutput>(nullptr);
+    rt.removeService<tw::AudioOutput>();
   }
   SDL_Quit();
   return exitCode;
