@@ -205,7 +205,7 @@ int runDesktop(Session& session) {
           std::snprintf(line, sizeof line, "frame %llu  %.2f ms  scale %.2f",
                         static_cast<unsigned long long>(rt.time().frame), frameSeconds * 1000.0,
                         rt.timeScale());
-          list.debugLines.push_back(line);
+          list.debugLines.insert(list.debugLines.begin(), line);
         }
         renderer.options().debugOverlay = debug;
         renderer.draw(list);
