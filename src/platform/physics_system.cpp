@@ -136,6 +136,7 @@ void Physics2D::attachCollider(Collider& c) {
   entry->collider = &c;
   entry->body = &body;
   entry->scale = c.gameObject().worldPose().scale;
+  entry->onChild = &c.gameObject() != body.object.get();
   ColliderDesc desc = describe(c, body);
   const uint64_t tag = nextTag_++;
   desc.user = tag;
@@ -241,9 +242,7 @@ void Physics2D::syncBeforeStep() {
       for (ColliderEntry* c : e->colliders) {
         Collider* collider = c->collider.get();
         if (!collider) continue;
-        const ColliderDesc* d = world_->desc(c->id);
-        if (d && d->layer != collider->gameObject().layer())
-          world_->setLayer(c->id, collider->gameObject().layer());
+        syncLayer(*c);
         const Vec2 scale = collider->gameObject().worldPose().scale;
         if (!(scale == c->scale)) {
           c->scale = scale;
@@ -253,9 +252,19 @@ void Physics2D::syncBeforeStep() {
       e->syncedVersion = version;
       const int depth = depthOf(*o);
       if (depth != e->depth) orderDirty_ = true;
+    } else {
+      // A child's layer change stamps only the child, so colliders on children are checked every step.
+      for (ColliderEntry* c : e->colliders)
+        if (c->onChild && c->collider) syncLayer(*c);
     }
     e->before = world_->position(e->id);
   }
+}
+
+void Physics2D::syncLayer(ColliderEntry& entry) {
+  const int layer = entry.collider->gameObject().layer();
+  const ColliderDesc* d = world_->desc(entry.id);
+  if (d && d->layer != layer) world_->setLayer(entry.id, layer);
 }
 
 void Physics2D::writeBack() {

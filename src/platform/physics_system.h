@@ -50,6 +50,8 @@ class Physics2D : public PhysicsSystem {
     ColliderId id;
     BodyEntry* body = nullptr;
     Vec2 scale{1, 1};
+    /// On a child of the body's object: its layer changes do not show in the body's transform stamp.
+    bool onChild = false;
   };
   struct BodyEntry {
     Ref<GameObject> object;
@@ -65,6 +67,7 @@ class Physics2D : public PhysicsSystem {
   ColliderDesc describe(const Collider& collider, const BodyEntry& body) const;
   void attachCollider(Collider& collider);
   void syncBeforeStep();
+  void syncLayer(ColliderEntry& entry);
   void writeBack();
   void dispatch();
   void dropEmptyImplicitBodies();
