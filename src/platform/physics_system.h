@@ -79,6 +79,7 @@ class Physics2D : public PhysicsSystem {
   std::unordered_map<const Collider*, uint64_t> colliderTags_;
   uint64_t nextTag_ = 1;
   bool mergePending_ = false;
+  bool collidersRemoved_ = false;  // entries wait in colliders_ for their end events
   bool orderDirty_ = false;
 };
 
