@@ -137,6 +137,7 @@ void Physics2D::attachCollider(Collider& c) {
   entry->collider = &c;
   entry->body = &body;
   entry->scale = c.gameObject().worldPose().scale;
+  entry->onChild = &c.gameObject() != body.object.get();
   ColliderDesc desc = describe(c, body);
   const uint64_t tag = nextTag_++;
   desc.user = tag;
@@ -185,6 +186,7 @@ void Physics2D::colliderDestroyed(Collider& c) {
   // The entry stays until the end events that name it have been dispatched.
   e.collider = nullptr;
   e.body = nullptr;
+  collidersRemoved_ = true;
   dropEmptyImplicitBodies();
 }
 
@@ -242,9 +244,7 @@ void Physics2D::syncBeforeStep() {
       for (ColliderEntry* c : e->colliders) {
         Collider* collider = c->collider.get();
         if (!collider) continue;
-        const ColliderDesc* d = world_->desc(c->id);
-        if (d && d->layer != collider->gameObject().layer())
-          world_->setLayer(c->id, collider->gameObject().layer());
+        syncLayer(*c);
         const Vec2 scale = collider->gameObject().worldPose().scale;
         if (!(scale == c->scale)) {
           c->scale = scale;
@@ -254,9 +254,19 @@ void Physics2D::syncBeforeStep() {
       e->syncedVersion = version;
       const int depth = depthOf(*o);
       if (depth != e->depth) orderDirty_ = true;
+    } else {
+      // A child's layer change stamps only the child, so colliders on children are checked every step.
+      for (ColliderEntry* c : e->colliders)
+        if (c->onChild && c->collider) syncLayer(*c);
     }
     e->before = world_->position(e->id);
   }
+}
+
+void Physics2D::syncLayer(ColliderEntry& entry) {
+  const int layer = entry.collider->gameObject().layer();
+  const ColliderDesc* d = world_->desc(entry.id);
+  if (d && d->layer != layer) world_->setLayer(entry.id, layer);
 }
 
 void Physics2D::writeBack() {
@@ -297,25 +307,33 @@ void Physics2D::dispatch() {
     Collider* cb = b->second->collider.get();
     if (!ca || !cb) continue;  // a removed collider: its owner is gone, nobody to tell
     const int phase = ev.phase == ContactPhase::Begin ? 0 : ev.phase == ContactPhase::Persist ? 1 : 2;
-    auto deliver = [&](Collider& mine, Collider& other, Vec2 normal) {
+    // The body a collider was attached to is on its entry: no component search per event.
+    auto bodyObjectOf = [](const ColliderEntry& e) -> GameObject* {
+      RigidBody2D* rb = e.body ? e.body->rigidBody.get() : nullptr;
+      return rb ? &rb->gameObject() : nullptr;
+    };
+    auto deliver = [&](Collider& mine, Collider& other, const ColliderEntry& entry, Vec2 normal) {
       GameObject& receiver = mine.gameObject();
+      GameObject* body = bodyObjectOf(entry);
       if (ev.isTrigger) {
         const TriggerContact t{&other.gameObject(), &other, &mine};
         rt_.dispatchTrigger(receiver, phase, t);
-        if (RigidBody2D* rb = mine.attachedBody(); rb && &rb->gameObject() != &receiver)
-          rt_.dispatchTrigger(rb->gameObject(), phase, t);
+        if (body && body != &receiver) rt_.dispatchTrigger(*body, phase, t);
       } else {
         const Contact c{&other.gameObject(), &other, &mine, normal};
         rt_.dispatchContact(receiver, phase, c);
-        if (RigidBody2D* rb = mine.attachedBody(); rb && &rb->gameObject() != &receiver)
-          rt_.dispatchContact(rb->gameObject(), phase, c);
+        if (body && body != &receiver) rt_.dispatchContact(*body, phase, c);
       }
     };
-    deliver(*ca, *cb, ev.normalForA);
-    if (ca->alive() && cb->alive()) deliver(*cb, *ca, ev.normalForB);
+    deliver(*ca, *cb, *a->second, ev.normalForA);
+    if (ca->alive() && cb->alive()) deliver(*cb, *ca, *b->second, ev.normalForB);
   }
-  // Entries of removed colliders are dropped once their end events are out.
-  std::erase_if(colliders_, [](const auto& kv) { return !kv.second->collider; });
+  // Entries of removed colliders are dropped once their end events are out; the map is only walked
+  // when something was removed, not on every step with contacts.
+  if (collidersRemoved_) {
+    std::erase_if(colliders_, [](const auto& kv) { return !kv.second->collider; });
+    collidersRemoved_ = false;
+  }
 }
 
 namespace {

@@ -51,6 +51,8 @@ class Physics2D : public PhysicsSystem {
     ColliderId id;
     BodyEntry* body = nullptr;
     Vec2 scale{1, 1};
+    /// On a child of the body's object: its layer changes do not show in the body's transform stamp.
+    bool onChild = false;
   };
   struct BodyEntry {
     Ref<GameObject> object;
@@ -66,6 +68,7 @@ class Physics2D : public PhysicsSystem {
   ColliderDesc describe(const Collider& collider, const BodyEntry& body) const;
   void attachCollider(Collider& collider);
   void syncBeforeStep();
+  void syncLayer(ColliderEntry& entry);
   void writeBack();
   void dispatch();
   void dropEmptyImplicitBodies();
@@ -77,6 +80,7 @@ class Physics2D : public PhysicsSystem {
   std::unordered_map<const Collider*, uint64_t> colliderTags_;
   uint64_t nextTag_ = 1;
   bool mergePending_ = false;
+  bool collidersRemoved_ = false;  // entries wait in colliders_ for their end events
   bool orderDirty_ = false;
 };
 

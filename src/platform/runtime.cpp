@@ -423,14 +423,6 @@ void Runtime::freeDestroyed() {
 // ---------------------------------------------------------------------------------------------------
 // Lookups
 
-void Runtime::forEachObject(const std::function<void(GameObject&)>& visit) const {
-  std::function<void(GameObject&)> walk = [&](GameObject& o) {
-    visit(o);
-    for (GameObject* child : o.children_) walk(*child);
-  };
-  for (GameObject* root : roots_) walk(*root);
-}
-
 GameObject* Runtime::find(const std::string& name) const {
   GameObject* found = nullptr;
   forEachObject([&](GameObject& o) {

@@ -150,8 +150,12 @@ class Runtime {
   std::vector<T*> findAll() const;
   /// Every root, scene and run-long, in order.
   const std::vector<GameObject*>& roots() const { return roots_; }
-  /// Calls `visit` for every live object in tree order.
-  void forEachObject(const std::function<void(GameObject&)>& visit) const;
+  /// Calls `visit(GameObject&)` for every live object in tree order. A template, not std::function:
+  /// systems walk the scene every frame and a capturing lambda must not cost an allocation.
+  template <class Fn>
+  void forEachObject(Fn&& visit) const {
+    for (GameObject* root : roots_) visitTree(*root, visit);
+  }
 
   // Scenes.
   /// Loads the scene at the end of this frame (or at once, between frames, with `loadSceneNow`).
@@ -214,6 +218,12 @@ class Runtime {
   void activationChanged(GameObject& object, bool wasActive);
   void killObject(GameObject& object);
   void killComponent(Component& component);
+
+  template <class Fn>
+  static void visitTree(GameObject& object, Fn& visit) {
+    visit(object);
+    for (GameObject* child : object.children_) visitTree(*child, visit);
+  }
 
   // Frame phases.
   void runStarts();

@@ -1,0 +1,142 @@
+// Contacts and triggers as scene components receive them from a real frame: phases, normals, layer
+// changes at run time and a stopped clock.
+
+#include <gtest/gtest.h>
+
+#include "scene_physics/scene_physics_util.h"
+
+namespace tw::scene_test {
+namespace {
+
+RigidBody2D& bodyOf(Runtime& rt, const std::string& name) {
+  return *object(rt, name).getComponent<RigidBody2D>();
+}
+
+/// Ticks until `log` sees `phase` with `other`; false after maxSteps.
+bool runUntil(Runtime& rt, const ContactLog& log, const std::string& phase, const std::string& other,
+              int maxSteps = 200) {
+  for (int i = 0; i < maxSteps && !log.first(phase, other); ++i) rt.tick(kStep);
+  return log.first(phase, other) != nullptr;
+}
+
+TEST(SceneContacts, LandingBoxBeginsWithFloorNormalsPersistsEveryStepAndEndsWhenItLeaves) {
+  auto rt = loadPhysicsScene("landing");
+  ContactLog& crate = logOf(*rt, "Crate");
+  ContactLog& ground = logOf(*rt, "Ground");
+  ASSERT_TRUE(runUntil(*rt, crate, "begin", "Ground"));
+
+  const ContactLog::Entry* landed = crate.first("begin", "Ground");
+  const ContactLog::Entry* hit = ground.first("begin", "Crate");
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->frame, landed->frame);
+  EXPECT_EQ(landed->normal, Vec2(0, 1)) << landed->normal.x << ", " << landed->normal.y;
+  EXPECT_EQ(hit->normal, Vec2(0, -1)) << hit->normal.x << ", " << hit->normal.y;
+
+  // Long enough for the crate to fall asleep: persist must not stop with it.
+  const uint64_t begunAt = landed->frame;
+  runSteps(*rt, 80);
+  ASSERT_EQ(crate.count("persist", "Ground"), 80);
+  ASSERT_EQ(ground.count("persist", "Crate"), 80);
+  uint64_t expectedFrame = begunAt + 1;
+  for (const ContactLog::Entry& e : crate.entries) {
+    if (e.phase != "persist") continue;
+    EXPECT_EQ(e.frame, expectedFrame++);
+    EXPECT_EQ(e.normal, Vec2(0, 1));
+  }
+
+  bodyOf(*rt, "Crate").setVelocity({0, 8});
+  runSteps(*rt, 3);
+  EXPECT_EQ(crate.phaseRuns("Ground"), "begin persist end");
+  EXPECT_EQ(ground.phaseRuns("Crate"), "begin persist end");
+  EXPECT_EQ(crate.first("end", "Ground")->normal, Vec2(0, 0));
+}
+
+TEST(SceneContacts, TriggerReportsEnterStayEveryStepAndExitToBothObjects) {
+  auto rt = loadPhysicsScene("trigger");
+  ContactLog& ball = logOf(*rt, "Ball");
+  ContactLog& zone = logOf(*rt, "Zone");
+  runSteps(*rt, 60);  // falls through the zone and out below
+
+  for (const ContactLog* log : {&ball, &zone}) {
+    SCOPED_TRACE(log->gameObject().name());
+    EXPECT_EQ(log->phaseRuns(), "enter stay exit");
+    const ContactLog::Entry* enter = log->first("enter");
+    const ContactLog::Entry* exit = log->first("exit");
+    ASSERT_TRUE(enter && exit);
+    EXPECT_EQ(log->count("stay"), static_cast<int>(exit->frame - enter->frame - 1));
+    EXPECT_GE(log->count("stay"), 3);
+  }
+  EXPECT_EQ(ball.first("enter")->other, "Zone");
+  EXPECT_EQ(zone.first("enter")->other, "Ball");
+  // A trigger pushes nothing: the ball kept falling.
+  EXPECT_LT(object(*rt, "Ball").position().y, -1.0f);
+}
+
+TEST(SceneContacts, CircleOnABoxCornerGetsASlantedUnitNormal) {
+  auto rt = loadPhysicsScene("corner");
+  ContactLog& ball = logOf(*rt, "Ball");
+  ASSERT_TRUE(runUntil(*rt, ball, "begin", "Block"));
+  const Vec2 n = ball.first("begin", "Block")->normal;
+  EXPECT_NEAR(n.length(), 1.0f, 1e-4f);
+  // Ball centre 0.3 right of the corner: the normal leans right, away from the block, and up.
+  EXPECT_GT(n.x, 0.2f);
+  EXPECT_GT(n.y, 0.2f);
+  EXPECT_FALSE(n == Vec2(0, 1) || n == Vec2(1, 0)) << n.x << ", " << n.y;
+}
+
+// The collider sits on the body's own object, or on a child (the body's contacts still reach the body).
+struct LayerCase {
+  const char* body;
+  const char* layerObject;
+};
+
+class SceneLayerChange : public ::testing::TestWithParam<LayerCase> {};
+
+TEST_P(SceneLayerChange, MovingToALayerThatIgnoresGroundEndsTheContactAndDropsThrough) {
+  auto rt = loadPhysicsScene("landing");
+  GameObject& body = object(*rt, GetParam().body);
+  ContactLog& log = logOf(*rt, GetParam().body);
+  ASSERT_TRUE(runUntil(*rt, log, "begin", "Ground"));
+  runSteps(*rt, 60);  // resting, asleep by now
+  ASSERT_GT(body.position().y, 0.9f);
+
+  GameObject* layered = rt->findByPath(GetParam().layerObject);
+  ASSERT_NE(layered, nullptr);
+  layered->setLayer(rt->settings().layer("Ghost"));
+  runSteps(*rt, 2);
+  EXPECT_EQ(log.phaseRuns("Ground"), "begin persist end");
+  runSteps(*rt, 30);
+  EXPECT_LT(body.position().y, -1.0f) << "still held by the ground";
+  EXPECT_EQ(log.count("begin", "Ground"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ColliderPlacement, SceneLayerChange,
+                         ::testing::Values(LayerCase{"Crate", "Crate"}, LayerCase{"Walker", "Walker/Feet"}),
+                         [](const auto& info) { return std::string(info.param.body); });
+
+TEST(SceneTimeScale, ZeroRunsNoPhysicsStepsAndOneResumesThem) {
+  auto rt = loadPhysicsScene("landing");
+  GameObject& crate = object(*rt, "Crate");
+  ContactLog& log = logOf(*rt, "Crate");
+  runSteps(*rt, 5);  // falling
+  const Vec3 falling = crate.position();
+  const Vec2 speed = bodyOf(*rt, "Crate").velocity();
+  ASSERT_LT(speed.y, -0.5f);
+
+  rt->setTimeScale(0.0f);
+  runSteps(*rt, 30);
+  EXPECT_EQ(crate.position(), falling);
+  EXPECT_EQ(bodyOf(*rt, "Crate").velocity(), speed);
+  EXPECT_TRUE(log.entries.empty());
+
+  rt->setTimeScale(1.0f);
+  ASSERT_TRUE(runUntil(*rt, log, "begin", "Ground"));
+  runSteps(*rt, 3);
+  const size_t seen = log.entries.size();
+  rt->setTimeScale(0.0f);
+  runSteps(*rt, 30);
+  EXPECT_EQ(log.entries.size(), seen) << "a paused world reported contacts";
+}
+
+}  // namespace
+}  // namespace tw::scene_test

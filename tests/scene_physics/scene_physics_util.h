@@ -1,0 +1,59 @@
+#pragma once
+// A recording component for contact and trigger events, and a runtime on the physics fixture assets.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/builtins.h"
+#include "platform/physics2d.h"
+#include "platform/runtime.h"
+
+namespace tw::scene_test {
+
+/// Records every contact and trigger event its object receives, in arrival order.
+class ContactLog : public Component {
+ public:
+  struct Entry {
+    std::string phase;  ///< begin, persist, end, enter, stay or exit
+    std::string other;  ///< name of the other object
+    Vec2 normal;        ///< from the other object towards this one; (0, 0) for triggers and ends
+    uint64_t frame = 0;
+  };
+  std::vector<Entry> entries;
+
+  static void describe(TypeBuilder<ContactLog>&) {}
+  void onContactBegin(const Contact& c) override { note("begin", c.other, c.normal); }
+  void onContactPersist(const Contact& c) override { note("persist", c.other, c.normal); }
+  void onContactEnd(const Contact& c) override { note("end", c.other, c.normal); }
+  void onTriggerEnter(const TriggerContact& c) override { note("enter", c.other, {}); }
+  void onTriggerStay(const TriggerContact& c) override { note("stay", c.other, {}); }
+  void onTriggerExit(const TriggerContact& c) override { note("exit", c.other, {}); }
+
+  /// The phases seen with `other` (every object when empty), in order, runs of one phase collapsed
+  /// to a single word: "begin persist end".
+  std::string phaseRuns(const std::string& other = "") const;
+  int count(const std::string& phase, const std::string& other = "") const;
+  const Entry* first(const std::string& phase, const std::string& other = "") const;
+
+ private:
+  void note(const char* phase, const GameObject* other, Vec2 normal) {
+    entries.push_back({phase, other ? other->name() : "?", normal, runtime().time().frame});
+  }
+};
+
+/// The platform components plus ContactLog.
+const ComponentRegistry& physicsRegistry();
+
+/// A runtime on tests/fixtures/physics_assets with the platform systems installed and `scene` loaded.
+std::unique_ptr<Runtime> loadPhysicsScene(const std::string& scene);
+
+/// The object of that name; fails the test (and throws) when it is missing.
+GameObject& object(Runtime& rt, const std::string& name);
+ContactLog& logOf(Runtime& rt, const std::string& name);
+
+/// One fixed step per frame.
+constexpr double kStep = 0.02;
+void runSteps(Runtime& rt, int steps);
+
+}  // namespace tw::scene_test
