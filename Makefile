@@ -1,31 +1,21 @@
-# The README's two commands: `make run` plays, `make test` runs the tests.
+# Shortcuts for the scripts: `make run` plays, `make test` runs the tests.
 PRESET ?= dev
-JOBS ?= $(shell nproc)
-BUILD := build/$(PRESET)
 ARGS ?=
 
-.PHONY: setup configure build run test asan-test bench format clean
+.PHONY: run test asan-test bench format clean
 
-setup:
-	@bash scripts/setup
+run:
+	@bash scripts/play $(ARGS)
 
-configure: setup
-	@cmake --preset $(PRESET) >/dev/null
-
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
-
-run: build
-	@bash scripts/run-game $(BUILD)/app/trapworlds $(ARGS)
-
-test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test:
+	@PRESET=$(PRESET) bash scripts/test
 
 asan-test:
-	@$(MAKE) --no-print-directory test PRESET=asan
+	@PRESET=asan bash scripts/test
 
 bench:
-	@$(MAKE) --no-print-directory build PRESET=release
+	@bash scripts/setup
+	@cmake --preset release >/dev/null && cmake --build build/release -j $$(nproc)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
 
 format:

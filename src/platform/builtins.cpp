@@ -23,6 +23,7 @@ void registerPlatformComponents(ComponentRegistry& r) {
   r.add<Image>("Image");
   r.add<Text>("Text");
   r.add<Button>("Button");
+  r.add<VirtualButton>("VirtualButton");
 }
 
 void installSystems(Runtime& rt) {
@@ -40,7 +41,7 @@ void collectFrame(Runtime& rt, DrawList& out, bool debug) {
   out.debugShapes.clear();
   out.debugLines.clear();
   if (debug)
-    if (Physics2D* p = Physics2D::of(rt)) p->debugShapes(out.debugShapes);
+    if (Physics2D* p = Physics2D::of(rt)) p->debugShapes(out.debugShapes, out.debugLines);
 }
 
 }  // namespace tw

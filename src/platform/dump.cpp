@@ -6,7 +6,9 @@
 namespace tw {
 namespace {
 
-Json vec3(Vec3 v) { return Json::array({v.x, v.y, v.z}); }
+Json vec3(Vec3 v) {
+  return Json::array({v.x, v.y, v.z});
+}
 
 Json layerName(const Runtime& rt, int layer) {
   const std::string& name = rt.settings().layerName(layer);
@@ -42,7 +44,8 @@ Json dumpObject(GameObject& o) {
     Json fields = Json::object();
     for (const FieldInfo& f : c->type().fields)
       if (f.save) fields[f.name] = f.save(*c, refs);
-    components.push_back({{"type", c->type().name}, {"enabled", c->enabled()}, {"fields", std::move(fields)}});
+    components.push_back(
+        {{"type", c->type().name}, {"enabled", c->enabled()}, {"fields", std::move(fields)}});
   }
   j["components"] = std::move(components);
   return j;
@@ -65,7 +68,8 @@ Json dumpRuntime(Runtime& rt) {
   j["preferences"] = std::move(prefs);
   Json log = Json::array();
   for (const LogEntry& e : rt.log().entries())
-    log.push_back({{"frame", e.frame}, {"level", e.level == LogLevel::Error ? "error" : "info"}, {"text", e.text}});
+    log.push_back(
+        {{"frame", e.frame}, {"level", e.level == LogLevel::Error ? "error" : "info"}, {"text", e.text}});
   j["log"] = std::move(log);
   return j;
 }

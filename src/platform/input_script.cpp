@@ -52,8 +52,10 @@ InputScript InputScript::parse(const std::string& text, const std::string& origi
     const std::string& verb = w[1];
     size_t end = w.size();
     auto takeSource = [&] {
-      if (w.back() == "onscreen") ev.source = InputEvent::Source::OnScreen, --end;
-      else if (w.back() == "joystick") ev.source = InputEvent::Source::Joystick, --end;
+      if (w.back() == "onscreen")
+        ev.source = InputEvent::Source::OnScreen, --end;
+      else if (w.back() == "joystick")
+        ev.source = InputEvent::Source::Joystick, --end;
     };
     if (verb == "axis") {
       ev.verb = InputEvent::Verb::Axis;
@@ -103,7 +105,8 @@ void InputScript::applyInputs(Runtime& rt, uint64_t frame) {
   for (; nextInput_ < events_.size() && events_[nextInput_].frame <= frame; ++nextInput_) {
     const InputEvent& ev = events_[nextInput_];
     if (!isInputVerb(ev.verb)) continue;
-    InputRegistry& registry = ev.source == InputEvent::Source::OnScreen ? rt.input().onScreen : rt.input().engine;
+    InputRegistry& registry =
+        ev.source == InputEvent::Source::OnScreen ? rt.input().onScreen : rt.input().engine;
     const std::string name = ev.source == InputEvent::Source::Joystick ? ev.name + "X360" : ev.name;
     if (ev.verb == InputEvent::Verb::Axis)
       registry.setAxis(name, ev.value);
@@ -118,7 +121,8 @@ void InputScript::applyActions(Runtime& rt, uint64_t frame) {
   for (; nextAction_ < events_.size() && events_[nextAction_].frame <= frame; ++nextAction_) {
     const InputEvent& ev = events_[nextAction_];
     if (ev.verb == InputEvent::Verb::Click) {
-      if (!UiSystem::clickByName(rt, ev.name)) rt.log().error("input script: no button \"" + ev.name + "\" to click");
+      if (!UiSystem::clickByName(rt, ev.name))
+        rt.log().error("input script: no button \"" + ev.name + "\" to click");
     } else if (ev.verb == InputEvent::Verb::Host) {
       rt.deliverHostCallback(ev.name, ev.argument);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/draw_list.h"
 
@@ -317,7 +318,22 @@ void Physics2D::dispatch() {
   std::erase_if(colliders_, [](const auto& kv) { return !kv.second->collider; });
 }
 
-void Physics2D::debugShapes(std::vector<DrawDebugShape>& out) const {
+namespace {
+
+// A steady colour per layer, so the overlay tells layers apart at a glance.
+Color layerColor(int layer) {
+  // Hues a golden angle apart: neighbouring layer numbers look nothing alike.
+  const float h = std::fmod(static_cast<float>(layer) * 0.618034f, 1.0f) * 6.0f;
+  const float x = 1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f);
+  const int sector = static_cast<int>(h);
+  const float r[] = {1, x, 0, 0, x, 1}, g[] = {x, 1, 1, x, 0, 0}, b[] = {0, 0, x, 1, 1, x};
+  return {0.3f + 0.7f * r[sector], 0.3f + 0.7f * g[sector], 0.3f + 0.7f * b[sector], 1.0f};
+}
+
+}  // namespace
+
+void Physics2D::debugShapes(std::vector<DrawDebugShape>& out, std::vector<std::string>& lines) const {
+  std::map<int, bool> layers;
   for (const auto& [tag, e] : colliders_) {
     const ColliderDesc* d = world_->desc(e->id);
     if (!d || !d->enabled || !e->body) continue;
@@ -327,8 +343,24 @@ void Physics2D::debugShapes(std::vector<DrawDebugShape>& out) const {
     const bool circle = dynamic_cast<const CircleCollider2D*>(e->collider.get()) != nullptr;
     s.kind = circle ? DrawDebugShape::Kind::Circle : DrawDebugShape::Kind::Box;
     s.size = circle ? Vec2{d->radius, d->radius} : d->size;
-    s.color = d->trigger ? Color{1, 1, 0, 1} : Color{0, 1, 0, 1};
+    s.color = layerColor(d->layer);
+    if (d->trigger) s.color.a = 0.5f;
+    layers[d->layer] = true;
     out.push_back(s);
+  }
+  // The normals of this step's contacts, from the contact point out of the other object.
+  for (const ContactEvent& ev : world_->events()) {
+    if (ev.isTrigger || ev.phase == ContactPhase::End) continue;
+    DrawDebugShape n;
+    n.kind = DrawDebugShape::Kind::Line;
+    n.center = ev.point;
+    n.size = ev.point + ev.normalForB * 0.6f;
+    n.color = {1, 0, 0, 1};
+    out.push_back(n);
+  }
+  for (const auto& [layer, on] : layers) {
+    const std::string& name = rt_.settings().layerName(layer);
+    lines.push_back("layer " + std::to_string(layer) + " " + (name.empty() ? "?" : name));
   }
 }
 

@@ -40,8 +40,9 @@ class Physics2D : public PhysicsSystem {
   void effectorChanged(GameObject& object);
 
   Collider* colliderOf(ColliderId id) const;
-  /// Outlines of every enabled collider, for the debug overlay.
-  void debugShapes(std::vector<struct DrawDebugShape>& out) const;
+  /// Outlines of every enabled collider coloured by layer, this step's contact normals, and a line per
+  /// layer shown, for the debug overlay.
+  void debugShapes(std::vector<struct DrawDebugShape>& out, std::vector<std::string>& lines) const;
 
  private:
   struct BodyEntry;

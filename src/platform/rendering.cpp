@@ -94,7 +94,7 @@ void collectWorld(Runtime& rt, DrawList& out) {
         const Pose pose = o.worldPose();
         DrawSprite s;
         s.sprite = r->sprite->name;
-        if (r->frame > 0) s.sprite += "#" + std::to_string(r->frame);
+        if (!r->frameName.empty()) s.sprite += "#" + r->frameName;
         s.position = pose.position;
         s.size = r->size;
         s.scale = {pose.scale.x * (r->flipX ? -1.0f : 1.0f), pose.scale.y};

@@ -22,8 +22,8 @@ class SpriteRenderer : public Component {
   static void describe(TypeBuilder<SpriteRenderer>& t);
   /// Seen by a camera during the last visibility update.
   bool isVisible() const { return visible_; }
-  /// Frame chosen by the front-end from the object's animator (0 without one).
-  int32_t frame = 0;
+  /// Frame of the sprite the front-end chose from the object's animator ("" = the first frame).
+  std::string frameName;
 
  private:
   friend class VisibilitySystem;

@@ -109,6 +109,10 @@ class Runtime {
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
   template <class T>
+  void removeService() {
+    services_.erase(&typeid(T));
+  }
+  template <class T>
   T& addService(std::shared_ptr<T> service) {
     T& ref = *service;
     services_[&typeid(T)] = std::move(service);

@@ -79,6 +79,33 @@ bool Button::click() {
   return true;
 }
 
+void VirtualButton::describe(TypeBuilder<VirtualButton>& t) {
+  t.field("action", &VirtualButton::action);
+  t.state("held", &VirtualButton::held);
+}
+
+void VirtualButton::pointerDown() {
+  if (held_ || action.empty()) return;
+  held_ = true;
+  InputRegistry& pad = runtime().input().onScreen;
+  const char last = action.back();
+  if (last == '+' || last == '-')
+    pad.setAxis(action.substr(0, action.size() - 1), last == '+' ? 1.0f : -1.0f);
+  else
+    pad.press(action);
+}
+
+void VirtualButton::pointerUp() {
+  if (!held_) return;
+  held_ = false;
+  InputRegistry& pad = runtime().input().onScreen;
+  const char last = action.back();
+  if (last == '+' || last == '-')
+    pad.setAxis(action.substr(0, action.size() - 1), 0.0f);
+  else
+    pad.release(action);
+}
+
 bool UiSystem::clickByName(Runtime& rt, const std::string& name) {
   Button* found = nullptr;
   rt.forEachObject([&](GameObject& o) {
@@ -106,6 +133,16 @@ bool UiSystem::clickAt(Runtime& rt, float x, float y) {
     if (b && b->interactable && b->enabled() && hasCanvasAncestor(o) && canvasRect(o).contains(x, y)) top = b;
   });
   return top && top->click();
+}
+
+VirtualButton* UiSystem::controlAt(Runtime& rt, float x, float y) {
+  VirtualButton* top = nullptr;
+  rt.forEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    VirtualButton* v = o.getComponent<VirtualButton>();
+    if (v && v->enabled() && hasCanvasAncestor(o) && canvasRect(o).contains(x, y)) top = v;
+  });
+  return top;
 }
 
 void UiSystem::collect(Runtime& rt, DrawList& out) {

@@ -82,6 +82,21 @@ class Button : public Component {
   std::vector<std::function<void()>> listeners_;
 };
 
+/// An on-screen control: while a pointer holds its rectangle, its action is held in the on-screen
+/// virtual-controls registry (input().onScreen). An action ending in "+" or "-" drives that axis instead.
+class VirtualButton : public Component {
+ public:
+  std::string action;
+  static void describe(TypeBuilder<VirtualButton>& t);
+  /// Called by the front-end when a pointer goes down on or comes up from the control.
+  void pointerDown();
+  void pointerUp();
+  bool held() const { return held_; }
+
+ private:
+  bool held_ = false;
+};
+
 /// The currently selected widget and click routing.
 class UiSystem {
  public:
@@ -92,6 +107,8 @@ class UiSystem {
   static bool clickAt(Runtime& runtime, float canvasX, float canvasY);
   /// Every active widget in drawing order.
   static void collect(Runtime& runtime, DrawList& out);
+  /// The topmost active on-screen control under a canvas point, or null.
+  static VirtualButton* controlAt(Runtime& runtime, float canvasX, float canvasY);
 };
 
 }  // namespace tw

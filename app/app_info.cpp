@@ -1,2 +1,0 @@
-// Placeholder translation unit until the front-end lands.
-namespace app {}

@@ -1,0 +1,85 @@
+#include "onscreen_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+namespace {
+
+// Canvas layout of the 1280x720 reference canvas.
+constexpr float kStickX = 150, kStickY = 590, kStickRadius = 90;
+constexpr float kJumpX = 1150, kJumpY = 600, kJumpRadius = 70;
+
+bool inside(float x, float y, float cx, float cy, float r) {
+  return std::hypot(x - cx, y - cy) <= r;
+}
+
+}  // namespace
+
+void OnScreenControls::steer(tw::Runtime& rt, float x) {
+  knobOffset_ = std::clamp((x - kStickX) / kStickRadius, -1.0f, 1.0f);
+  // A little dead zone keeps a resting thumb from creeping.
+  const float value = std::fabs(knobOffset_) < 0.2f ? 0.0f : (knobOffset_ > 0 ? 1.0f : -1.0f);
+  rt.input().onScreen.setAxis("Horizontal", value);
+}
+
+void OnScreenControls::pointerDown(tw::Runtime& rt, long id, float x, float y) {
+  Pointer p;
+  if (inside(x, y, kStickX, kStickY, kStickRadius * 1.3f)) {
+    p.target = Target::Stick;
+    steer(rt, x);
+  } else if (inside(x, y, kJumpX, kJumpY, kJumpRadius)) {
+    p.target = Target::Jump;
+    jumpHeld_ = true;
+    rt.input().onScreen.press("Jump");
+  } else if (tw::VirtualButton* v = tw::UiSystem::controlAt(rt, x, y)) {
+    p.target = Target::Widget;
+    p.widget = v;
+    v->pointerDown();
+  } else {
+    tw::UiSystem::clickAt(rt, x, y);
+  }
+  pointers_[id] = p;
+}
+
+void OnScreenControls::pointerMove(tw::Runtime& rt, long id, float x, float) {
+  auto it = pointers_.find(id);
+  if (it != pointers_.end() && it->second.target == Target::Stick) steer(rt, x);
+}
+
+void OnScreenControls::pointerUp(tw::Runtime& rt, long id) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  switch (it->second.target) {
+    case Target::Stick:
+      knobOffset_ = 0.0f;
+      rt.input().onScreen.setAxis("Horizontal", 0.0f);
+      break;
+    case Target::Jump:
+      jumpHeld_ = false;
+      rt.input().onScreen.release("Jump");
+      break;
+    case Target::Widget:
+      if (tw::VirtualButton* v = it->second.widget.get()) v->pointerUp();
+      break;
+    case Target::None:
+      break;
+  }
+  pointers_.erase(it);
+}
+
+void OnScreenControls::draw(tw::DrawList& list) const {
+  auto widget = [&](const char* sprite, float cx, float cy, float r, float alpha) {
+    tw::DrawWidget w;
+    w.kind = tw::DrawWidget::Kind::Image;
+    w.sprite = sprite;
+    w.x = cx - r, w.y = cy - r, w.w = 2 * r, w.h = 2 * r;
+    w.color = {1, 1, 1, alpha};
+    list.widgets.push_back(w);
+  };
+  widget("stick_base", kStickX, kStickY, kStickRadius, 0.6f);
+  widget("stick_knob", kStickX + knobOffset_ * kStickRadius * 0.6f, kStickY, kStickRadius * 0.45f, 0.85f);
+  widget("jump_button", kJumpX, kJumpY, kJumpRadius, jumpHeld_ ? 1.0f : 0.7f);
+}
+
+}  // namespace app

@@ -1,0 +1,134 @@
+#include "options.h"
+
+#include "platform/wall_clock.h"
+
+namespace app {
+namespace {
+
+double number(const std::string& flag, const std::string& text) {
+  try {
+    size_t used = 0;
+    double v = std::stod(text, &used);
+    if (used == text.size()) return v;
+  } catch (const std::logic_error&) {
+  }
+  throw UsageError(flag + ": expected a number, found \"" + text + "\"");
+}
+
+uint64_t whole(const std::string& flag, const std::string& text) {
+  try {
+    size_t used = 0;
+    long long v = std::stoll(text, &used);
+    if (used == text.size() && v >= 0) return static_cast<uint64_t>(v);
+  } catch (const std::logic_error&) {
+  }
+  throw UsageError(flag + ": expected a whole number, found \"" + text + "\"");
+}
+
+PrefArgument pref(const std::string& text) {
+  const size_t eq = text.find('=');
+  const size_t colon = eq == std::string::npos ? std::string::npos : text.find(':', eq);
+  if (eq == std::string::npos || eq == 0 || colon == std::string::npos)
+    throw UsageError("--pref: expected KEY=TYPE:VALUE, found \"" + text + "\"");
+  const std::string key = text.substr(0, eq);
+  const std::string type = text.substr(eq + 1, colon - eq - 1);
+  const std::string value = text.substr(colon + 1);
+  if (type == "string") return {key, value};
+  if (type == "int") {
+    try {
+      size_t used = 0;
+      long v = std::stol(value, &used);
+      if (used == value.size() && v >= INT32_MIN && v <= INT32_MAX) return {key, static_cast<int32_t>(v)};
+    } catch (const std::logic_error&) {
+    }
+    throw UsageError("--pref " + key + ": not a 32-bit integer: \"" + value + "\"");
+  }
+  if (type == "float") return {key, static_cast<float>(number("--pref " + key, value))};
+  throw UsageError("--pref " + key + ": TYPE must be int, float or string, found \"" + type + "\"");
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw UsageError(a + ": missing value");
+      return args[++i];
+    };
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--scene")
+      o.scene = value();
+    else if (a == "--frames")
+      o.frames = whole(a, value());
+    else if (a == "--fps") {
+      o.fps = number(a, value());
+      if (o.fps <= 0 || o.fps > 1000) throw UsageError("--fps: must be above 0 and at most 1000");
+    } else if (a == "--input")
+      o.inputFile = value();
+    else if (a == "--data-dir")
+      o.dataDir = value();
+    else if (a == "--now") {
+      double t = 0;
+      if (!tw::WallClock::parseIso(value(), t))
+        throw UsageError("--now: expected YYYY-MM-DDTHH:MM[:SS], found \"" + args[i] + "\"");
+      o.now = t;
+    } else if (a == "--pref")
+      o.prefs.push_back(pref(value()));
+    else if (a == "--host-reward") {
+      const std::string& v = value();
+      if (v == "accept")
+        o.hostReward = tw::RewardAnswer::Accept;
+      else if (v == "decline")
+        o.hostReward = tw::RewardAnswer::Decline;
+      else if (v == "never")
+        o.hostReward = tw::RewardAnswer::Never;
+      else
+        throw UsageError("--host-reward: expected accept, decline or never, found \"" + v + "\"");
+    } else if (a == "--dump")
+      o.dumpFile = value();
+    else if (a == "--screenshot")
+      o.screenshotFile = value();
+    else if (a == "--screenshot-every") {
+      o.screenshotEvery = whole(a, value());
+      o.screenshotDir = value();
+      if (o.screenshotEvery == 0) throw UsageError("--screenshot-every: N must be at least 1");
+    } else if (a == "--log")
+      o.logFile = value();
+    else if (a == "--seed")
+      o.seed = whole(a, value());
+    else if (a == "--assets")
+      o.assetsDir = value();
+    else if (a == "--memory-prefs")
+      o.memoryPrefs = true;
+    else if (a == "--debug")
+      o.debugOverlay = true;
+    else if (a == "--size") {
+      const std::string& v = value();
+      const size_t x = v.find('x');
+      if (x == std::string::npos) throw UsageError("--size: expected WIDTHxHEIGHT, found \"" + v + "\"");
+      o.width = static_cast<int>(whole(a, v.substr(0, x)));
+      o.height = static_cast<int>(whole(a, v.substr(x + 1)));
+      if (o.width < 64 || o.height < 64 || o.width > 8192 || o.height > 8192)
+        throw UsageError("--size: between 64x64 and 8192x8192");
+    } else
+      throw UsageError("unknown argument \"" + a + "\" (see --help)");
+  }
+  return o;
+}
+
+const char* usageText() {
+  return "usage: trapworlds [--headless] [--scene NAME] [--frames N] [--fps F] [--input FILE]\n"
+         "                  [--data-dir DIR] [--now YYYY-MM-DDTHH:MM[:SS]] [--pref KEY=TYPE:VALUE]...\n"
+         "                  [--host-reward accept|decline|never] [--dump FILE] [--screenshot FILE.png]\n"
+         "                  [--screenshot-every N DIR] [--log FILE] [--seed N] [--assets DIR]\n"
+         "                  [--memory-prefs] [--debug] [--size WxH]\n"
+         "Without --headless a window opens (keys: arrows/WASD move and crouch, Space/Z/Up jump,\n"
+         "Shift/X dash, Enter submit, Escape pause, F11 fullscreen, F3 debug overlay).\n";
+}
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+// The command line of `trapworlds`: the contract tests and tools rely on.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/desktop_host.h"
+#include "platform/preferences.h"
+
+namespace app {
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct PrefArgument {
+  std::string key;
+  tw::PrefValue value;
+};
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  std::string scene;  // empty: the game's first scene
+  std::optional<uint64_t> frames;
+  double fps = 60.0;
+  std::string inputFile;
+  std::string dataDir;  // empty: the user's data folder
+  std::optional<double> now;
+  std::vector<PrefArgument> prefs;
+  tw::RewardAnswer hostReward = tw::RewardAnswer::Accept;
+  std::string dumpFile;
+  std::string screenshotFile;
+  uint64_t screenshotEvery = 0;
+  std::string screenshotDir;
+  std::string logFile;
+  uint64_t seed = 1;
+  std::string assetsDir;
+  bool memoryPrefs = false;
+  bool debugOverlay = false;
+  int width = 1280;
+  int height = 720;
+};
+
+/// Parses argv; throws UsageError with a message naming the bad argument.
+Options parseOptions(const std::vector<std::string>& args);
+const char* usageText();
+
+}  // namespace app

@@ -1,0 +1,118 @@
+// Input registries, input scripts and the host bridge's callbacks.
+
+#include <gtest/gtest.h>
+
+#include "core/test_components.h"
+#include "platform/desktop_host.h"
+#include "platform/input_script.h"
+
+namespace tw::test {
+namespace {
+
+TEST(InputRegistry, EdgesBelongToTheFrameThatSamplesThem) {
+  InputRegistry in;
+  in.press("Jump");
+  in.release("Jump");  // tapped between two frames: seen as pressed and released, not held
+  in.setAxis("Horizontal", -1.0f);
+  in.beginFrame();
+  EXPECT_TRUE(in.buttonDown("Jump"));
+  EXPECT_TRUE(in.buttonUp("Jump"));
+  EXPECT_FALSE(in.button("Jump"));
+  EXPECT_EQ(in.axisRaw("Horizontal"), -1.0f);
+  in.press("Jump");
+  in.beginFrame();
+  in.beginFrame();  // held across frames: the press edge lasts one frame only
+  EXPECT_TRUE(in.button("Jump"));
+  EXPECT_FALSE(in.buttonDown("Jump"));
+  EXPECT_EQ(in.axisRaw("Never Set"), 0.0f);
+}
+
+TEST(InputScript, RoutesSourcesClicksAndHostCallbacks) {
+  auto rt = makeRuntime();
+  InputScript script = InputScript::parse(
+      "# demo\n"
+      "1 axis Horizontal 1\n"
+      "1 axis Horizontal -1 joystick\n"
+      "1 press Dash onscreen\n"
+      "2 host Add 5\n",
+      "demo.txt");
+  GameObject& bridge = rt->createObject("Bridge");
+  auto* r = bridge.addComponent<Recorder>();
+  rt->setHostReceiver(&bridge);
+  script.applyInputs(*rt, 1);
+  rt->tick(0.02);
+  EXPECT_EQ(rt->input().engine.axisRaw("Horizontal"), 1.0f);
+  EXPECT_EQ(rt->input().engine.axisRaw("HorizontalX360"), -1.0f);
+  EXPECT_TRUE(rt->input().onScreen.button("Dash"));
+  EXPECT_FALSE(rt->input().engine.button("Dash"));
+  script.applyActions(*rt, 2);
+  EXPECT_EQ(r->count, 5);
+}
+
+TEST(InputScript, BadLinesNameTheFileAndLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"x press Jump", "demo.txt:1: expected a frame number"},
+      {"\n3 wiggle Jump", "demo.txt:2: unknown verb \"wiggle\""},
+      {"3 axis Horizontal", "expected FRAME axis NAME VALUE"},
+      {"3 axis Horizontal fast", "expected an axis value"},
+  };
+  for (const auto& [text, expected] : cases) {
+    try {
+      InputScript::parse(text, "demo.txt");
+      ADD_FAILURE() << "parsed: " << text;
+    } catch (const InputScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(DesktopHost, AnswersARewardedVideoAfterItsDelayOnlyWhenAccepting) {
+  Log log;
+  double now = 10.0;
+  DesktopHost host(
+      log, [&] { return now; }, RewardAnswer::Accept, 0.5);
+  host.call("showAdInGame", {"show"});
+  host.call("showVideoInGame", {});
+  EXPECT_EQ(host.requests(), (std::vector<std::string>{"showAdInGame(show)", "showVideoInGame()"}));
+  EXPECT_TRUE(host.takeCallbacks(10.49).empty());
+  auto due = host.takeCallbacks(10.5);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].operation, "viewsuccess");
+  EXPECT_TRUE(host.takeCallbacks(99.0).empty());  // delivered once
+  for (RewardAnswer answer : {RewardAnswer::Decline, RewardAnswer::Never}) {
+    host.setAnswer(answer);
+    host.call("showVideoInGame", {});
+    EXPECT_TRUE(host.takeCallbacks(99.0).empty());
+  }
+}
+
+// A host that answers every request at once with the operation it was asked for.
+class EchoHost : public HostBridge {
+ public:
+  void call(const std::string& method, const std::vector<std::string>&) override {
+    pending.push_back({method, ""});
+  }
+  std::vector<HostCallback> takeCallbacks(double) override { return std::exchange(pending, {}); }
+  std::vector<HostCallback> pending;
+};
+
+TEST(HostBridge, CallbacksReachTheReceiverAtTheStartOfAFrameEvenWhilePaused) {
+  auto rt = makeRuntime();
+  GameObject& bridge = rt->createObject("Bridge");
+  auto* r = bridge.addComponent<Recorder>();
+  rt->setHostReceiver(&bridge);
+  rt->setHost(std::make_unique<EchoHost>());
+  rt->setTimeScale(0.0f);
+  rt->host()->call("Ping", {});
+  EXPECT_EQ(r->pings, 0);
+  rt->tick(0.02);
+  EXPECT_EQ(r->pings, 1);
+  rt->log().keepInMemory();
+  rt->host()->call("Nobody", {});
+  rt->tick(0.02);
+  ASSERT_EQ(rt->log().entries().size(), 1u);
+  EXPECT_EQ(rt->log().entries()[0].text, "host callback Nobody: no receiver has it");
+}
+
+}  // namespace
+}  // namespace tw::test
