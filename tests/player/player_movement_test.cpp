@@ -325,3 +325,26 @@ TEST_F(PlayerMovementTest, StandingJumpClearsFourTilesAndARunningJumpFive) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST(ShippedScenesTest, LoadAndTheLevelPlayerMatchesTheTunedFixture) {
+  auto level = makeGameRuntime(TW_FIXTURES_DIR "/../../assets");
+  level->loadSceneNow("WORLD 01");
+  level->tick(0.02);
+  PlayerMovement* shipped = level->findFirst<PlayerMovement>();
+  ASSERT_NE(shipped, nullptr);
+  EXPECT_TRUE(shipped->isGrounded);
+  EXPECT_EQ(shipped->gameObject().tag(), "Player");
+  auto fixture = makeGameRuntime();
+  fixture->loadSceneNow("run");
+  EXPECT_EQ(shipped->normalGravity, fixture->findFirst<PlayerMovement>()->normalGravity);
+  level->loadSceneNow("Main Menu");
+  level->tick(0.02);
+  for (const tw::LogEntry& e : level->log().entries()) EXPECT_EQ(e.level, tw::LogLevel::Info) << e.text;
+  EXPECT_EQ(level->findByPath("Canvas/hpnum")->getComponent<tw::Text>()->text, "20");
+}
+
+}  // namespace
+}  // namespace game::test
