@@ -1,4 +1,19 @@
 #include "flow/register_game.h"
+
+#include "flow/state_manager.h"
+#include "flow/world_manager.h"
+#include "freeplay/gamemanager.h"
+#include "freeplay/hpdjs.h"
+#include "player/player_movement.h"
+
 namespace game {
-void registerGameComponents(tw::ComponentRegistry&) {}
+
+void registerGameComponents(tw::ComponentRegistry& registry) {
+  registry.add<StateManager>("StateManager");
+  registry.add<WorldManager>("WorldManager");
+  registry.add<gamemanager>("gamemanager");
+  registry.add<hpdjs>("hpdjs");
+  registry.add<PlayerMovement>("PlayerMovement");
 }
+
+}  // namespace game

@@ -1,0 +1,71 @@
+#include "freeplay/gamemanager.h"
+
+#include "flow/saved_keys.h"
+#include "platform/host.h"
+#include "platform/runtime.h"
+#include "platform/singleton.h"
+
+namespace game {
+namespace {
+
+constexpr int32_t kFullStock = 20;
+
+/// A saved count: the field takes the stored value, or the default is stored when there is none.
+void loadCount(tw::Preferences& prefs, const char* key, int32_t& field, int32_t def) {
+  if (prefs.hasKey(key)) {
+    field = prefs.getInt(key);
+  } else {
+    field = def;
+    prefs.setInt(key, def);
+  }
+}
+
+void saveIfChanged(tw::Runtime& rt, const char* key, int32_t field, int32_t storedDefault, const char* line) {
+  tw::Preferences& prefs = rt.preferences();
+  if (prefs.getInt(key, storedDefault) == field) return;
+  rt.log().info(line);
+  prefs.setInt(key, field);
+}
+
+}  // namespace
+
+void gamemanager::describe(tw::TypeBuilder<gamemanager>& t) {
+  t.field("hp", &gamemanager::hp);
+  t.field("jinshenstate", &gamemanager::jinshenstate);
+  t.field("dunstate", &gamemanager::dunstate);
+  t.field("jinshennum", &gamemanager::jinshennum);
+  t.field("dunnum", &gamemanager::dunnum);
+  t.field("usepoup", &gamemanager::usepoup);
+  t.operation("showad", &gamemanager::showad);
+}
+
+gamemanager& inventory() {
+  if (!gamemanager::_instance) throw tw::MissingReference("no gamemanager in the run");
+  return *gamemanager::_instance;
+}
+
+void gamemanager::onCreate() {
+  if (!tw::claimSingleton(*this, _instance)) return;
+  tw::Preferences& prefs = runtime().preferences();
+  loadCount(prefs, keys::hp, hp, kFullStock);
+  loadCount(prefs, keys::jinshennum, jinshennum, 0);
+  loadCount(prefs, keys::dunnum, dunnum, 0);
+}
+
+void gamemanager::onFrame() {
+  // Anything anywhere may have changed a count this frame: write it back now, not on a timer.
+  saveIfChanged(runtime(), keys::hp, hp, 0, "保存生命");
+  saveIfChanged(runtime(), keys::jinshennum, jinshennum, 0, "保存金身道具");
+  saveIfChanged(runtime(), keys::dunnum, dunnum, 0, "保存盾道具");
+}
+
+void gamemanager::onDestroy() {
+  if (_instance == this) _instance = nullptr;
+}
+
+void gamemanager::showad() {
+  // Goes straight to the host until the advert bridge component takes these requests over.
+  if (tw::HostBridge* host = runtime().host()) host->call("showAdInGame", {"main"});
+}
+
+}  // namespace game

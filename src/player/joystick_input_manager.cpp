@@ -1,0 +1,27 @@
+#include "player/joystick_input_manager.h"
+
+#include "flow/vocabulary.h"
+#include "platform/runtime.h"
+
+namespace game {
+namespace {
+
+std::string joystickName(const std::string& name) {
+  return name + actions::JoystickSuffix;
+}
+
+}  // namespace
+
+float JoystickInputManager::GetAxisRaw(tw::Runtime& runtime, const std::string& name) {
+  return runtime.input().engine.axisRaw(joystickName(name));
+}
+
+bool JoystickInputManager::GetButton(tw::Runtime& runtime, const std::string& name) {
+  return runtime.input().engine.button(joystickName(name));
+}
+
+bool JoystickInputManager::GetButtonUp(tw::Runtime& runtime, const std::string& name) {
+  return runtime.input().engine.buttonUp(joystickName(name));
+}
+
+}  // namespace game

@@ -1,0 +1,140 @@
+// The inventory's saved counts and the life stock's regeneration on an injected local clock.
+
+#include <gtest/gtest.h>
+
+#include "freeplay/gamemanager.h"
+#include "freeplay/hpdjs.h"
+#include "game_support/game_runtime.h"
+#include "platform/ui.h"
+
+namespace game::test {
+namespace {
+
+// 2026-03-01 12:00:00 on the local clock.
+constexpr int32_t kNow = 1772366400;
+
+class LifeStockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt = makeGameRuntime();
+    rt->wallClock().setStart(kNow);
+  }
+  /// Opens the stock screen as the game would after the given saved state.
+  void openScreen() { rt->loadSceneNow("Main Menu"); }
+  tw::Preferences& prefs() { return rt->preferences(); }
+  gamemanager& inv() { return *gamemanager::_instance; }
+  std::string countdown() { return rt->findByPath("Canvas/daojishi")->getComponent<tw::Text>()->text; }
+  std::string stockText() { return rt->findByPath("Canvas/hpnum")->getComponent<tw::Text>()->text; }
+
+  std::unique_ptr<tw::Runtime> rt;
+};
+
+TEST_F(LifeStockTest, FirstStartWritesTheDefaultsAndANewReference) {
+  openScreen();
+  EXPECT_EQ(prefs().getInt("hp", -1), 20);
+  EXPECT_EQ(prefs().getInt("jinshennum", -1), 0);
+  EXPECT_EQ(prefs().getInt("dunnum", -1), 0);
+  EXPECT_EQ(prefs().getInt("starttime", -1), kNow);
+  EXPECT_TRUE(logged(*rt, "开始时间戳=========" + std::to_string(kNow)));
+  rt->tick(0.02);
+  EXPECT_EQ(stockText(), "20");
+}
+
+TEST_F(LifeStockTest, ChangesAnywhereAreSavedWithinTheFrame) {
+  prefs().setInt("hp", 7);
+  prefs().setInt("dunnum", 2);
+  openScreen();
+  EXPECT_EQ(inv().hp, 7);
+  EXPECT_EQ(inv().dunnum, 2);
+  inv().jinshennum = 3;
+  inv().dunnum = 1;
+  rt->tick(0.02);
+  EXPECT_EQ(prefs().getInt("jinshennum"), 3);
+  EXPECT_EQ(prefs().getInt("dunnum"), 1);
+  EXPECT_TRUE(logged(*rt, "保存金身道具"));
+  EXPECT_TRUE(logged(*rt, "保存盾道具"));
+  EXPECT_FALSE(logged(*rt, "保存生命"));
+}
+
+TEST_F(LifeStockTest, TwentyFiveMinutesClosedWithFifteenGiveTwoAndKeepFiveMinutes) {
+  prefs().setInt("hp", 15);
+  prefs().setInt("starttime", kNow - 25 * 60);
+  openScreen();
+  EXPECT_EQ(inv().hp, 17);
+  EXPECT_EQ(prefs().getInt("starttime"), kNow - 5 * 60);
+  EXPECT_TRUE(logged(*rt, "离线时间======1500"));
+  EXPECT_TRUE(logged(*rt, "得生命"));
+  EXPECT_TRUE(logged(*rt, "额外时间"));
+  rt->tick(0.5);
+  EXPECT_EQ(prefs().getInt("hp"), 17);
+  EXPECT_TRUE(logged(*rt, "保存生命"));
+  EXPECT_EQ(countdown(), "05:00");
+  EXPECT_EQ(stockText(), "17");
+}
+
+TEST_F(LifeStockTest, ALongAbsenceFillsTheStockToTwentyOnly) {
+  prefs().setInt("hp", 3);
+  prefs().setInt("starttime", kNow - 100 * 600 - 42);
+  openScreen();
+  EXPECT_EQ(inv().hp, 20);
+  EXPECT_EQ(prefs().getInt("starttime"), kNow - 42);
+}
+
+TEST_F(LifeStockTest, FiveHundredNinetyNineSecondsGiveNothingUntilTheFrameReachesSixHundred) {
+  prefs().setInt("hp", 15);
+  prefs().setInt("starttime", kNow - 599);
+  openScreen();
+  EXPECT_EQ(inv().hp, 15);
+  EXPECT_FALSE(logged(*rt, "得生命"));
+  rt->tick(0.5);
+  EXPECT_EQ(inv().hp, 15);
+  EXPECT_EQ(countdown(), "00:01");
+  rt->tick(0.5);  // 600 seconds since the reference
+  EXPECT_EQ(inv().hp, 16);
+  EXPECT_EQ(prefs().getInt("starttime"), kNow + 1);
+  EXPECT_EQ(countdown(), "00:00");
+  rt->tick(0.5);
+  EXPECT_EQ(countdown(), "10:00");  // half a second into the new interval
+  EXPECT_EQ(stockText(), "16");
+}
+
+TEST_F(LifeStockTest, AFullStockLeavesTheOldReferenceAndPaysTheBacklogOneLifeAFrame) {
+  prefs().setInt("hp", 20);
+  prefs().setInt("starttime", kNow - 5000);
+  openScreen();
+  EXPECT_TRUE(logged(*rt, "得生命"));
+  EXPECT_FALSE(logged(*rt, "额外时间"));
+  rt->tick(0.02);
+  EXPECT_EQ(inv().hp, 20);
+  EXPECT_EQ(prefs().getInt("starttime"), kNow - 5000);
+  EXPECT_EQ(countdown(), "");  // the countdown stands still at a full stock
+
+  inv().hp = 18;  // two deaths later
+  rt->tick(0.02);
+  EXPECT_EQ(inv().hp, 19);
+  rt->tick(0.02);
+  EXPECT_EQ(inv().hp, 20);
+  EXPECT_EQ(prefs().getInt("starttime"), kNow - 5000 + 1200);
+}
+
+TEST_F(LifeStockTest, AnEmptyStockOpensTheLivesPanelUnderTheCanvas) {
+  prefs().setInt("hp", 0);
+  prefs().setInt("starttime", kNow - 10);
+  openScreen();
+  EXPECT_TRUE(logged(*rt, "显示看视频得生命"));
+  tw::GameObject* canvas = rt->find("Canvas");
+  ASSERT_NE(canvas, nullptr);
+  const tw::GameObject* panel = canvas->child(canvas->childCount() - 1);
+  EXPECT_EQ(panel->name().rfind("gethp", 0), 0u);
+  EXPECT_EQ(panel->localScale(), tw::Vec3(1, 1, 1));
+}
+
+TEST(CountdownTextTest, MinutesAndSecondsWithTwoDigits) {
+  EXPECT_EQ(hpdjs::countdownText(600), "10:00");
+  EXPECT_EQ(hpdjs::countdownText(65), "01:05");
+  EXPECT_EQ(hpdjs::countdownText(0), "00:00");
+  EXPECT_EQ(hpdjs::countdownText(-3), "00:-03");
+}
+
+}  // namespace
+}  // namespace game::test
