@@ -44,11 +44,9 @@ Json Animator::parametersJson() const {
 
 void advanceAnimators(Runtime& rt) {
   const Time& t = rt.time();
-  rt.forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    if (Animator* a = o.getComponent<Animator>(); a && a->enabled())
-      a->advance(t.frameGameDelta, t.frameRealDelta);
-  });
+  for (Component* c : rt.componentsOfType<Animator>())
+    if (c->alive() && c->isActiveAndEnabled())
+      static_cast<Animator*>(c)->advance(t.frameGameDelta, t.frameRealDelta);
 }
 
 }  // namespace tw

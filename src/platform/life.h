@@ -32,14 +32,19 @@ class Living {
   virtual ~Living() { life_->alive = false; }
 
   /// False from the moment the target is destroyed (before its memory is freed at the end of the frame).
-  bool alive() const { return life_->alive; }
+  bool alive() const { return alive_; }
   const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
 
  protected:
   friend class Runtime;
-  void markDead() { life_->alive = false; }
+  void markDead() {
+    alive_ = false;
+    life_->alive = false;
+  }
 
  private:
+  // A copy of the token's flag kept beside the object: the per-frame checks read it without a pointer chase.
+  bool alive_ = true;
   std::shared_ptr<LifeToken> life_;
 };
 

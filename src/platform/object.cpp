@@ -27,8 +27,10 @@ GameObject::GameObject(Runtime& runtime, std::string name, uint64_t id)
 GameObject::~GameObject() = default;
 
 void GameObject::setLayer(int layer) {
-  layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
-  touchTransform();  // physics refilters colliders of objects whose stamp moved
+  const int next = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+  if (next == layer_) return;
+  layer_ = next;
+  touchTransform();  // physics refilters the colliders of touched objects
 }
 
 void GameObject::setActive(bool active) {
@@ -127,14 +129,16 @@ void GameObject::setRotation(float worldDegrees) {
   setLocalRotation(parent_ ? worldDegrees - parent_->worldPose().rotationDeg : worldDegrees);
 }
 
-uint64_t GameObject::transformVersion() const {
-  uint64_t v = ownVersion_;
-  for (const GameObject* p = parent_; p; p = p->parent_) v = std::max(v, p->ownVersion_);
-  return v;
+void GameObject::touchTransform() {
+  stampSubtree(runtime_->nextTransformStamp());
 }
 
-void GameObject::touchTransform() {
-  ownVersion_ = runtime_->nextTransformStamp();
+// Every object below moves with this one: they all take the new stamp, so reading it stays O(1).
+void GameObject::stampSubtree(uint64_t stamp) {
+  version_ = stamp;
+  if (watched_)
+    if (PhysicsSystem* physics = runtime_->physics()) physics->transformTouched(*this);
+  for (GameObject* child : children_) child->stampSubtree(stamp);
 }
 
 Component* GameObject::addComponentByName(const std::string& typeName) {

@@ -88,7 +88,10 @@ class GameObject : public Living {
   float rotation() const { return worldPose().rotationDeg; }
   void setRotation(float worldDegrees);
   /// Bumped on every transform write here or above; lets physics see that code moved an object.
-  uint64_t transformVersion() const;
+  uint64_t transformVersion() const { return version_; }
+  /// Asks that the physics system hear of every transform or layer write here or above (it keeps the
+  /// bodies of watched objects in line with them).
+  void watchTransform(bool on) { watched_ = on; }
 
   // Components.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -113,6 +116,7 @@ class GameObject : public Living {
   friend class Runtime;
   friend class SceneLoader;
   void touchTransform();
+  void stampSubtree(uint64_t stamp);
   void adoptComponent(std::unique_ptr<Component> component);
   Component* addComponentByTypeId(const std::type_info& type);
   void refreshActiveInHierarchy();
@@ -130,7 +134,8 @@ class GameObject : public Living {
   Vec3 localPosition_;
   float localRotation_ = 0.0f;
   Vec3 localScale_{1.0f, 1.0f, 1.0f};
-  uint64_t ownVersion_ = 0;
+  uint64_t version_ = 0;
+  bool watched_ = false;  // stamp of the last transform write here or above
   std::vector<std::unique_ptr<Component>> components_;
 };
 

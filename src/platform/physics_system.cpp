@@ -51,10 +51,10 @@ void Physics2D::refreshLayerMatrix() {
 // --- Registration --------------------------------------------------------------------------------
 
 Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigidBody) {
-  for (auto& e : bodies_)
-    if (e->object.get() == &object) return *e;
+  if (auto it = byObject_.find(&object); it != byObject_.end()) return *it->second;
   auto entry = std::make_unique<BodyEntry>();
   entry->object = &object;
+  entry->raw = &object;
   entry->rigidBody = rigidBody;
   const Pose pose = object.worldPose();
   BodyDesc desc;
@@ -74,9 +74,10 @@ Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigid
   }
   entry->id = world_->createBody(desc);
   if (rigidBody) rigidBody->handle = entry->id;
-  entry->syncedVersion = object.transformVersion();
   entry->depth = depthOf(object);
   orderDirty_ = true;
+  byObject_[&object] = entry.get();
+  watch(object, *entry);
   bodies_.push_back(std::move(entry));
   return *bodies_.back();
 }
@@ -100,7 +101,18 @@ void Physics2D::bodyDestroyed(RigidBody2D& body) {
       }
       e->object = nullptr;
     }
-  std::erase_if(bodies_, [](const std::unique_ptr<BodyEntry>& e) { return !e->object; });
+  removeDeadEntries();
+}
+
+void Physics2D::removeDeadEntries() {
+  std::erase_if(dirty_, [](BodyEntry* e) { return !e->object; });
+  std::erase_if(watchers_, [](const auto& kv) { return !kv.second->object; });
+  std::erase_if(bodies_, [&](const std::unique_ptr<BodyEntry>& e) {
+    if (e->object) return false;
+    byObject_.erase(e->raw);
+    return true;
+  });
+  orderDirty_ = true;  // the movers list is rebuilt before the next step
 }
 
 ColliderDesc Physics2D::describe(const Collider& c, const BodyEntry& body) const {
@@ -138,6 +150,7 @@ void Physics2D::attachCollider(Collider& c) {
   entry->body = &body;
   entry->scale = c.gameObject().worldPose().scale;
   entry->onChild = &c.gameObject() != body.object.get();
+  if (entry->onChild) watch(c.gameObject(), body);
   ColliderDesc desc = describe(c, body);
   const uint64_t tag = nextTag_++;
   desc.user = tag;
@@ -196,12 +209,14 @@ void Physics2D::effectorChanged(GameObject& object) {
 }
 
 void Physics2D::dropEmptyImplicitBodies() {
+  bool dropped = false;
   for (auto& e : bodies_)
     if (!e->rigidBody && e->colliders.empty() && e->object) {
       world_->destroyBody(e->id);
       e->object = nullptr;
+      dropped = true;
     }
-  std::erase_if(bodies_, [](const std::unique_ptr<BodyEntry>& e) { return !e->object && !e->rigidBody; });
+  if (dropped) removeDeadEntries();
 }
 
 Collider* Physics2D::colliderOf(ColliderId id) const {
@@ -230,37 +245,52 @@ void Physics2D::syncBeforeStep() {
       if (e->object) e->depth = depthOf(*e->object);
     std::stable_sort(bodies_.begin(), bodies_.end(),
                      [](const auto& a, const auto& b) { return a->depth < b->depth; });
+    movers_.clear();
+    for (auto& e : bodies_)
+      if (e->rigidBody) movers_.push_back(e.get());
     orderDirty_ = false;
   }
-  for (auto& e : bodies_) {
-    GameObject* o = e->object.get();
-    if (!o) continue;
-    const uint64_t version = o->transformVersion();
-    if (version != e->syncedVersion) {
-      // Code moved the object (or a parent, or changed its layer or scale): move the body to match.
-      const Pose pose = o->worldPose();
-      world_->setPosition(e->id, pose.position);
-      if (!e->rigidBody || !e->rigidBody->freezeRotation) world_->setAngleDeg(e->id, pose.rotationDeg);
-      for (ColliderEntry* c : e->colliders) {
-        Collider* collider = c->collider.get();
-        if (!collider) continue;
-        syncLayer(*c);
-        const Vec2 scale = collider->gameObject().worldPose().scale;
-        if (!(scale == c->scale)) {
-          c->scale = scale;
-          colliderShapeChanged(*collider);
-        }
+  // Only bodies whose objects code touched since the last step (moved, re-parented, scaled, put on
+  // another layer) are brought in line; the world already holds everything else.
+  for (size_t i = 0; i < dirty_.size(); ++i) {
+    BodyEntry* e = dirty_[i];
+    e->dirty = false;
+    GameObject* o = e->raw;
+    const Pose pose = o->worldPose();
+    world_->setPosition(e->id, pose.position);
+    if (!e->rigidBody || !e->rigidBody->freezeRotation) world_->setAngleDeg(e->id, pose.rotationDeg);
+    for (ColliderEntry* c : e->colliders) {
+      Collider* collider = c->collider.get();
+      if (!collider) continue;
+      syncLayer(*c);
+      const Vec2 scale = collider->gameObject().worldPose().scale;
+      if (!(scale == c->scale)) {
+        c->scale = scale;
+        colliderShapeChanged(*collider);
       }
-      e->syncedVersion = version;
-      const int depth = depthOf(*o);
-      if (depth != e->depth) orderDirty_ = true;
-    } else {
-      // A child's layer change stamps only the child, so colliders on children are checked every step.
-      for (ColliderEntry* c : e->colliders)
-        if (c->onChild && c->collider) syncLayer(*c);
     }
-    e->before = world_->position(e->id);
+    const int depth = depthOf(*o);
+    if (depth != e->depth) orderDirty_ = true;
   }
+  dirty_.clear();
+  // Only moving bodies under a parent are carried by it in the write-back; the rest need no start pose.
+  for (BodyEntry* e : movers_)
+    if (e->raw->parent()) e->before = world_->position(e->id);
+}
+
+void Physics2D::watch(GameObject& object, BodyEntry& entry) {
+  watchers_[&object] = &entry;
+  object.watchTransform(true);
+}
+
+void Physics2D::transformTouched(GameObject& object) {
+  if (writingBack_) return;
+  auto it = watchers_.find(&object);
+  if (it == watchers_.end()) return;
+  BodyEntry* e = it->second;
+  if (e->dirty || !e->object) return;
+  e->dirty = true;
+  dirty_.push_back(e);
 }
 
 void Physics2D::syncLayer(ColliderEntry& entry) {
@@ -270,36 +300,41 @@ void Physics2D::syncLayer(ColliderEntry& entry) {
 }
 
 void Physics2D::writeBack() {
-  // Parents first: a child's carried motion is known once its parents are in place.
-  for (auto& e : bodies_) {
-    GameObject* o = e->object.get();
-    if (!o || !e->rigidBody || e->rigidBody->bodyType == BodyType::Static) {
-      if (o) e->syncedVersion = o->transformVersion();
-      continue;
-    }
+  // The poses written here come from the world: they must not mark the bodies as moved by code.
+  writingBack_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{writingBack_};
+  // Parents first (movers are in depth order): a child's carried motion is known once its parents are in
+  // place.
+  for (BodyEntry* e : movers_) {
+    GameObject* o = e->raw;
+    RigidBody2D* rb = e->rigidBody.get();
+    if (!rb || rb->bodyType == BodyType::Static) continue;
     Vec2 pos = world_->position(e->id);
+    const Vec3 current = o->position();
     if (o->parent()) {
       // The pose the hierarchy gives now, with the local pose untouched, minus where the step started:
       // what moving parents carried this body by.
-      const Vec2 carried = o->position().xy() - e->before;
+      const Vec2 carried = current.xy() - e->before;
       if (carried.squaredLength() > 0.0f) {
         pos += carried;
         world_->setPosition(e->id, pos);
       }
     }
-    const Vec3 current = o->position();
     o->setPosition({pos.x, pos.y, current.z});
-    if (!e->rigidBody->freezeRotation) o->setRotation(world_->angleDeg(e->id));
-    e->syncedVersion = o->transformVersion();
+    if (!rb->freezeRotation) o->setRotation(world_->angleDeg(e->id));
   }
 }
 
 void Physics2D::dispatch() {
   const std::vector<ContactEvent>& events = world_->events();
   if (events.empty()) return;
-  // Copy: handlers may add or remove colliders, which changes the world's list.
-  std::vector<ContactEvent> batch(events);
-  for (const ContactEvent& ev : batch) {
+  // Copy: handlers may add or remove colliders, which changes the world's list. The buffer is kept, so
+  // a steady step allocates nothing.
+  batch_.assign(events.begin(), events.end());
+  for (const ContactEvent& ev : batch_) {
     auto a = colliders_.find(ev.userA);
     auto b = colliders_.find(ev.userB);
     if (a == colliders_.end() || b == colliders_.end()) continue;

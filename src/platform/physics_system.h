@@ -26,6 +26,7 @@ class Physics2D : public PhysicsSystem {
 
   void step(float dt) override;
   void sceneUnloaded() override {}
+  void transformTouched(GameObject& object) override;
 
   PhysicsWorld& world() { return *world_; }
   void refreshLayerMatrix();
@@ -56,9 +57,10 @@ class Physics2D : public PhysicsSystem {
   };
   struct BodyEntry {
     Ref<GameObject> object;
+    GameObject* raw = nullptr;   // the same object; entries go before their objects do
     Ref<RigidBody2D> rigidBody;  // null for the implicit static body of loose colliders
     BodyId id;
-    uint64_t syncedVersion = 0;
+    bool dirty = false;  // code touched its transform since the last step
     Vec2 before;
     int depth = 0;
     std::vector<ColliderEntry*> colliders;
@@ -72,10 +74,18 @@ class Physics2D : public PhysicsSystem {
   void writeBack();
   void dispatch();
   void dropEmptyImplicitBodies();
+  void removeDeadEntries();
+  void watch(GameObject& object, BodyEntry& entry);
 
   Runtime& rt_;
   std::unique_ptr<PhysicsWorld> world_;
-  std::vector<std::unique_ptr<BodyEntry>> bodies_;
+  std::vector<std::unique_ptr<BodyEntry>> bodies_;  // in depth order
+  std::vector<BodyEntry*> movers_;                  // those with a rigid body, in depth order
+  std::unordered_map<const GameObject*, BodyEntry*> byObject_;
+  std::vector<ContactEvent> batch_;
+  std::unordered_map<const GameObject*, BodyEntry*> watchers_;  // objects whose moves concern a body
+  std::vector<BodyEntry*> dirty_;
+  bool writingBack_ = false;
   std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> colliders_;  // by user tag
   std::unordered_map<const Collider*, uint64_t> colliderTags_;
   uint64_t nextTag_ = 1;

@@ -33,13 +33,11 @@ void Camera::describe(TypeBuilder<Camera>& t) {
 
 namespace {
 
+// The first enabled camera on an active object, in creation order.
 Camera* mainCamera(Runtime& rt) {
-  Camera* found = nullptr;
-  rt.forEachObject([&](GameObject& o) {
-    if (found || !o.activeInHierarchy()) return;
-    if (Camera* c = o.getComponent<Camera>(); c && c->enabled()) found = c;
-  });
-  return found;
+  for (Component* c : rt.componentsOfType<Camera>())
+    if (c->alive() && c->isActiveAndEnabled()) return static_cast<Camera*>(c);
+  return nullptr;
 }
 
 // A renderer's size in world units: its own size, or the sprite's pixels at 16 a unit (1 by default).
@@ -53,27 +51,25 @@ Vec2 worldSize(const SpriteRenderer& r) {
 
 void VisibilitySystem::update(Runtime& rt) {
   Camera* camera = mainCamera(rt);
-  std::vector<SpriteRenderer*> leaving;
   const Vec2 center = camera ? camera->gameObject().position().xy() : Vec2{};
   const float halfH = camera ? camera->orthographicSize : 0.0f;
   const float halfW = camera ? halfH * camera->aspect : 0.0f;
-  rt.forEachObject([&](GameObject& o) {
-    for (const auto& c : o.components()) {
-      auto* r = dynamic_cast<SpriteRenderer*>(c.get());
-      if (!r || !r->alive()) continue;
-      bool seen = false;
-      if (camera && r->isActiveAndEnabled()) {
-        const Vec2 p = o.position().xy();
-        const Vec2 half = worldSize(*r) * 0.5f;
-        seen = std::fabs(p.x - center.x) <= halfW + half.x && std::fabs(p.y - center.y) <= halfH + half.y;
-      }
-      if (r->visible_ && !seen) leaving.push_back(r);
-      r->visible_ = seen;
-      r->everVisible_ = r->everVisible_ || seen;
+  const std::vector<Component*>& renderers = rt.componentsOfType<SpriteRenderer>();
+  // Index loop: a became-invisible handler may create renderers (the list grows, never shrinks here).
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    auto* r = static_cast<SpriteRenderer*>(renderers[i]);
+    if (!r->alive()) continue;
+    bool seen = false;
+    if (camera && r->isActiveAndEnabled()) {
+      const Vec2 p = r->gameObject().position().xy();
+      const Vec2 half = worldSize(*r) * 0.5f;
+      seen = std::fabs(p.x - center.x) <= halfW + half.x && std::fabs(p.y - center.y) <= halfH + half.y;
     }
-  });
-  for (SpriteRenderer* r : leaving)
-    if (r->alive()) rt.dispatchBecameInvisible(r->gameObject());
+    const bool left = r->visible_ && !seen;
+    r->visible_ = seen;
+    r->everVisible_ = r->everVisible_ || seen;
+    if (left) rt.dispatchBecameInvisible(r->gameObject());
+  }
 }
 
 void collectWorld(Runtime& rt, DrawList& out) {

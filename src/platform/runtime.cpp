@@ -317,6 +317,7 @@ void Runtime::createComponent(Component& c) {
   if (moments & kMomentStep) stepList_.push_back(&c);
   if (moments & kMomentFrame) frameList_.push_back(&c);
   if (moments & kMomentAfterFrame) afterFrameList_.push_back(&c);
+  byType_[&c.type()].push_back(&c);
   guarded(c, [&c] { c.onCreate(); });
   if (c.enabled_ && c.gameObject().activeInHierarchy()) enableComponent(c);
 }
@@ -412,6 +413,7 @@ void Runtime::freeDestroyed() {
   std::erase_if(frameList_, dead);
   std::erase_if(afterFrameList_, dead);
   std::erase_if(pendingStart_, dead);
+  for (auto& [type, list] : byType_) std::erase_if(list, dead);
   for (GameObject* o : componentsToFree_) {
     if (o->destroyed()) continue;
     std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->alive(); });

@@ -51,6 +51,9 @@ class PhysicsSystem {
   virtual void step(float dt) = 0;
   /// A scene is being unloaded (objects are destroyed one by one as well).
   virtual void sceneUnloaded() {}
+  /// Code wrote the transform or layer of an object the system watches (see GameObject::watchTransform),
+  /// or of one of its ancestors.
+  virtual void transformTouched(GameObject&) {}
 };
 
 /// Hooks the front-end and tools attach to a frame.
@@ -148,6 +151,15 @@ class Runtime {
   T* findFirst() const;
   template <class T>
   std::vector<T*> findAll() const;
+  /// Every created component of exactly type T, in creation order (destroyed ones may linger until the
+  /// end of the frame: check alive()). Cheaper than walking the tree for per-frame systems.
+  template <class T>
+  const std::vector<Component*>& componentsOfType() const {
+    static const std::vector<Component*> none;
+    const ComponentType* type = registry_.find(typeid(T));
+    auto it = type ? byType_.find(type) : byType_.end();
+    return it == byType_.end() ? none : it->second;
+  }
   /// Every root, scene and run-long, in order.
   const std::vector<GameObject*>& roots() const { return roots_; }
   /// Calls `visit(GameObject&)` for every live object in tree order. A template, not std::function:
@@ -269,6 +281,7 @@ class Runtime {
   std::vector<GameObject*> roots_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> stepList_, frameList_, afterFrameList_;
+  std::unordered_map<const ComponentType*, std::vector<Component*>> byType_;
   std::vector<DelayedCall> delayedCalls_;
   std::vector<DelayedDestroy> delayedDestroys_;
   std::vector<RunningSequence> sequences_;
