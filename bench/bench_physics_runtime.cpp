@@ -8,7 +8,6 @@
 //   ./build/release/bench/bench_physics_runtime
 
 #include <benchmark/benchmark.h>
-#include <box2d/box2d.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,26 +19,11 @@
 #include "platform/physics_system.h"
 #include "platform/runtime.h"
 
+#include "level_layout.h"
+
 namespace {
 
-constexpr float kStep = 0.02f;
-constexpr int kTiles = 300;
-constexpr int kBoxes = 50;
-constexpr float kFriction = 0.4f;
-
-// Tiles: three floors of 100 at heights 0, 6, 12; boxes dropped in two rows above each floor.
-tw::Vec2 tileAt(int i) {
-  return {float(i % 100), 6.0f * float(i / 100)};
-}
-tw::Vec2 boxAt(int i) {
-  return {2.0f + 6.0f * float(i % 16), 2.0f + 6.0f * float(i / 16 % 3) + float(i / 48)};
-}
-constexpr tw::Vec2 kPlayerAt{50.5f, 3.0f};
-
-/// The player runs back and forth so one body is always awake, as in play.
-float runSpeed(int step) {
-  return (step / 100) % 2 ? -5.0f : 5.0f;
-}
+using namespace bench;
 
 /// What a crate or an enemy does with its contacts: notes them.
 class ContactCounter : public tw::Component {
@@ -133,52 +117,13 @@ struct RuntimeScene {
   void physicsStep() { physics->step(kStep); }
 };
 
-struct BareScene {
-  b2World world{{0, -20}};
-  b2Body* player = nullptr;
-  int steps = 0;
+// The bare baseline, settled like the runtime's scene: the boxes have landed.
+struct BareScene : BareLevel {
+  int frame = 0;
   BareScene() {
-    b2PolygonShape tile;
-    tile.SetAsBox(0.5f, 0.5f);
-    b2FixtureDef tileDef;
-    tileDef.shape = &tile;
-    tileDef.density = 1;
-    tileDef.friction = kFriction;
-    for (int i = 0; i < kTiles; ++i) {
-      b2BodyDef def;
-      def.position.Set(tileAt(i).x, tileAt(i).y);
-      world.CreateBody(&def)->CreateFixture(&tileDef);
-    }
-    b2PolygonShape box;
-    box.SetAsBox(0.4f, 0.4f);
-    b2FixtureDef boxDef;
-    boxDef.shape = &box;
-    boxDef.density = 1;
-    boxDef.friction = kFriction;
-    for (int i = 0; i < kBoxes; ++i) {
-      b2BodyDef def;
-      def.type = b2_dynamicBody;
-      def.position.Set(boxAt(i).x, boxAt(i).y);
-      world.CreateBody(&def)->CreateFixture(&boxDef);
-    }
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position.Set(kPlayerAt.x, kPlayerAt.y);
-    def.fixedRotation = true;
-    player = world.CreateBody(&def);
-    b2PolygonShape body;
-    body.SetAsBox(0.4f, 0.8f);
-    b2FixtureDef fd;
-    fd.shape = &body;
-    fd.density = 1;
-    fd.friction = 0;
-    player->CreateFixture(&fd);
     for (int i = 0; i < 100; ++i) step();
   }
-  void step() {
-    player->SetLinearVelocity({runSpeed(steps++), player->GetLinearVelocity().y});
-    world.Step(kStep, 8, 3);
-  }
+  void step() { BareLevel::step(frame++); }
 };
 
 void BM_BareWorldStep(benchmark::State& s) {

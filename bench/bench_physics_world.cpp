@@ -6,27 +6,17 @@
 //   ./build/release/bench/bench_physics_world
 
 #include <benchmark/benchmark.h>
-#include <box2d/box2d.h>
 
 #include <chrono>
 #include <cstdio>
 
 #include "platform/physics/physics_world.h"
 
+#include "level_layout.h"
+
 namespace {
 
-constexpr float kStep = 0.02f;
-constexpr int kTiles = 300;
-constexpr int kBoxes = 50;
-
-// Tiles: three floors of 100 at heights 0, 6, 12; boxes dropped in two rows above each floor.
-tw::Vec2 tileAt(int i) {
-  return {float(i % 100), 6.0f * float(i / 100)};
-}
-tw::Vec2 boxAt(int i) {
-  return {2.0f + 6.0f * float(i % 16), 2.0f + 6.0f * float(i / 16 % 3) + float(i / 48)};
-}
-constexpr tw::Vec2 kPlayerAt{50.5f, 3.0f};
+using namespace bench;
 
 struct Scene {
   tw::PhysicsWorld world{{0, -20}, tw::LayerMatrix{}};
@@ -66,52 +56,7 @@ struct Scene {
   }
 };
 
-struct BareScene {
-  b2World world{{0, -20}};
-  b2Body* player = nullptr;
-  BareScene() {
-    // Same material as ColliderDesc's defaults.
-    b2PolygonShape tile;
-    tile.SetAsBox(0.5f, 0.5f);
-    b2FixtureDef tileDef;
-    tileDef.shape = &tile;
-    tileDef.density = 1;
-    tileDef.friction = 0.4f;
-    for (int i = 0; i < kTiles; ++i) {
-      b2BodyDef def;
-      def.position.Set(tileAt(i).x, tileAt(i).y);
-      world.CreateBody(&def)->CreateFixture(&tileDef);
-    }
-    b2PolygonShape box;
-    box.SetAsBox(0.4f, 0.4f);
-    b2FixtureDef boxDef;
-    boxDef.shape = &box;
-    boxDef.density = 1;
-    boxDef.friction = 0.4f;
-    for (int i = 0; i < kBoxes; ++i) {
-      b2BodyDef def;
-      def.type = b2_dynamicBody;
-      def.position.Set(boxAt(i).x, boxAt(i).y);
-      world.CreateBody(&def)->CreateFixture(&boxDef);
-    }
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position.Set(kPlayerAt.x, kPlayerAt.y);
-    def.fixedRotation = true;
-    player = world.CreateBody(&def);
-    b2PolygonShape body;
-    body.SetAsBox(0.4f, 0.8f);
-    b2FixtureDef fd;
-    fd.shape = &body;
-    fd.density = 1;
-    fd.friction = 0;
-    player->CreateFixture(&fd);
-  }
-  void step(int frame) {
-    player->SetLinearVelocity({(frame / 100) % 2 ? -5.0f : 5.0f, player->GetLinearVelocity().y});
-    world.Step(kStep, 8, 3);
-  }
-};
+using BareScene = BareLevel;
 
 template <class S, class... Args>
 void runSteps(benchmark::State& state, Args... args) {
