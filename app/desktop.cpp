@@ -199,7 +199,7 @@ int runDesktop(Session& session) {
       rt.hooks().present = [&] {
         pickFrames(rt);
         tw::collectFrame(rt, list, debug);
-        controls.draw(list);
+        controls.draw(rt, list);
         if (debug) {
           char line[96];
           std::snprintf(line, sizeof line, "frame %llu  %.2f ms  scale %.2f",

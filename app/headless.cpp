@@ -43,7 +43,7 @@ void writeScreenshot(tw::Runtime& rt, const std::string& path, int width, int he
   pickFrames(rt);
   tw::DrawList list;
   tw::collectFrame(rt, list, debug);
-  OnScreenControls().draw(list);  // the same picture a window shows, controls at rest
+  OnScreenControls().draw(rt, list);  // the same picture a window shows, controls at rest
   maker->renderer.options().debugOverlay = debug;
   maker->renderer.draw(list);
   std::string error;

@@ -25,10 +25,11 @@ void OnScreenControls::steer(tw::Runtime& rt, float x) {
 
 void OnScreenControls::pointerDown(tw::Runtime& rt, long id, float x, float y) {
   Pointer p;
-  if (inside(x, y, kStickX, kStickY, kStickRadius * 1.3f)) {
+  const bool controls = sceneWantsControls(rt);
+  if (controls && inside(x, y, kStickX, kStickY, kStickRadius * 1.3f)) {
     p.target = Target::Stick;
     steer(rt, x);
-  } else if (inside(x, y, kJumpX, kJumpY, kJumpRadius)) {
+  } else if (controls && inside(x, y, kJumpX, kJumpY, kJumpRadius)) {
     p.target = Target::Jump;
     jumpHeld_ = true;
     rt.input().onScreen.press("Jump");
@@ -68,7 +69,14 @@ void OnScreenControls::pointerUp(tw::Runtime& rt, long id) {
   pointers_.erase(it);
 }
 
-void OnScreenControls::draw(tw::DrawList& list) const {
+bool OnScreenControls::sceneWantsControls(tw::Runtime& rt) {
+  for (tw::Component* c : rt.componentsOfType<tw::VirtualButton>())
+    if (c->alive() && c->isActiveAndEnabled()) return true;
+  return false;
+}
+
+void OnScreenControls::draw(tw::Runtime& rt, tw::DrawList& list) const {
+  if (!sceneWantsControls(rt)) return;
   auto widget = [&](const char* sprite, float cx, float cy, float r, float alpha) {
     tw::DrawWidget w;
     w.kind = tw::DrawWidget::Kind::Image;

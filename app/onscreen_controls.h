@@ -17,8 +17,10 @@ class OnScreenControls {
   void pointerDown(tw::Runtime& rt, long id, float x, float y);
   void pointerMove(tw::Runtime& rt, long id, float x, float y);
   void pointerUp(tw::Runtime& rt, long id);
-  /// Appends the stick and the Jump button to the frame's widgets.
-  void draw(tw::DrawList& list) const;
+  /// Appends the stick and the Jump button to the frame's widgets, in scenes that have on-screen
+  /// controls of their own (a VirtualButton): menus show none.
+  void draw(tw::Runtime& rt, tw::DrawList& list) const;
+  static bool sceneWantsControls(tw::Runtime& rt);
 
  private:
   enum class Target { None, Stick, Jump, Widget };
