@@ -58,6 +58,7 @@ Session::Session(const Options& options) : options_(options) {
   const std::string assets = assetsFolder(options_);
   runtime_ = std::make_unique<tw::Runtime>(registry_, tw::RuntimeConfig{assets}, openPreferences(options_));
   tw::Runtime& rt = *runtime_;
+  rt.random().reseed(options_.seed);
   rt.log().keepInMemory();
   rt.log().addTerminal();
   if (!options_.logFile.empty()) rt.log().addFile(options_.logFile);

@@ -33,6 +33,7 @@
 #include "platform/object.h"
 #include "platform/preferences.h"
 #include "platform/project_settings.h"
+#include "platform/random.h"
 #include "platform/time.h"
 #include "platform/wall_clock.h"
 
@@ -95,6 +96,8 @@ class Runtime {
   Preferences& preferences() { return *preferences_; }
   Log& log() { return log_; }
   Input& input() { return input_; }
+  /// The run's seeded random source.
+  Random& random() { return random_; }
   AssetStore& assets() { return *assets_; }
   void setPhysics(std::unique_ptr<PhysicsSystem> physics);
   PhysicsSystem* physics() const { return physics_.get(); }
@@ -254,6 +257,7 @@ class Runtime {
   std::unique_ptr<Preferences> preferences_;
   Log log_;
   Input input_;
+  Random random_;
   WallClock wallClock_;
   Time time_;
   double physicsAccumulator_ = 0.0;

@@ -116,3 +116,28 @@ TEST(HostBridge, CallbacksReachTheReceiverAtTheStartOfAFrameEvenWhilePaused) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST(RandomSource, TheSameSeedGivesTheSameDrawsWithinRange) {
+  Random a(42), b(42), c(43);
+  bool differs = false;
+  for (int i = 0; i < 100; ++i) {
+    const int32_t x = a.range(3, 9);
+    EXPECT_EQ(x, b.range(3, 9));
+    EXPECT_GE(x, 3);
+    EXPECT_LT(x, 9);
+    const float f = a.range(-1.0f, 1.0f);
+    EXPECT_EQ(f, b.range(-1.0f, 1.0f));
+    EXPECT_GE(f, -1.0f);
+    EXPECT_LT(f, 1.0f);
+    const uint64_t mine = a.next(), other = c.next();
+    EXPECT_EQ(mine, b.next());
+    differs = differs || mine != other;
+  }
+  EXPECT_TRUE(differs);
+}
+
+}  // namespace
+}  // namespace tw::test
