@@ -79,14 +79,165 @@ struct Window {
   }
 };
 
-tw::Vec2 toCanvas(const tw::render::Renderer& r, float x, float y) {
-  return r.view().outputToCanvas({x, y});
-}
+// One window's play: events in, frames out.
+class DesktopLoop {
+ public:
+  DesktopLoop(Session& session, Window& win)
+      : session_(session),
+        rt_(session.runtime()),
+        win_(win),
+        renderer_(win.renderer, std::filesystem::path(rt_.assets().assetsDir()) / "sprites"),
+        devices_(rt_.settings()),
+        debug_(session.options().debugOverlay) {
+    if (!renderer_.fontProblem().empty())
+      std::fprintf(stderr, "trapworlds: %s\n", renderer_.fontProblem().c_str());
+    std::string audioLog;
+    rt_.addService<tw::AudioOutput>(
+        std::make_shared<SoundBridge>(tw::audio::openSoundOutput(true, &audioLog)));
+    if (!audioLog.empty()) rt_.log().info("sound: " + audioLog);
+    rt_.hooks().present = [this] { present(); };
+  }
+  ~DesktopLoop() {
+    rt_.hooks().present = nullptr;
+    rt_.removeService<tw::AudioOutput>();
+  }
+
+  /// Plays until the window closes or the frames asked for have run.
+  void run() {
+    const Options& o = session_.options();
+    // Scripted runs (a frame count or an input script) step a fixed real time, so they replay exactly.
+    const bool scripted = o.frames.has_value() || !o.inputFile.empty();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t last = SDL_GetPerformanceCounter();
+    for (uint64_t frame = 0; running_ && (!o.frames || frame < *o.frames); ++frame) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) handle(e);
+      const uint64_t now = SDL_GetPerformanceCounter();
+      const double real =
+          scripted ? 1.0 / o.fps : std::min(static_cast<double>(now - last) / frequency, kMaxFrameSeconds);
+      last = now;
+      session_.frame(real);
+      frameSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+    }
+  }
+
+ private:
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        running_ = false;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        key(e.key, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        SDL_GameControllerOpen(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        devices_.padButton(rt_, static_cast<SDL_GameControllerButton>(e.cbutton.button),
+                           e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        devices_.padAxis(rt_, static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
+        mouse(e);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        finger(e.tfinger, e.type);
+        break;
+      case SDL_WINDOWEVENT:
+        // Keys let go while the window was away must not stay held.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt_.input().engine.releaseAll();
+        break;
+    }
+  }
+
+  void key(const SDL_KeyboardEvent& k, bool down) {
+    if (k.repeat) return;
+    if (down && k.keysym.sym == SDLK_F11) {
+      const bool full = SDL_GetWindowFlags(win_.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(win_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else if (down && k.keysym.sym == SDLK_F3) {
+      debug_ = !debug_;
+    } else if (down && k.keysym.sym == SDLK_ESCAPE) {
+      tw::UiSystem::clickByName(rt_, "Pause Button");
+    } else {
+      devices_.key(rt_, k.keysym.sym, down);
+    }
+  }
+
+  void mouse(const SDL_Event& e) {
+    // Touches also arrive as mouse events; they are handled as fingers.
+    if (e.type == SDL_MOUSEMOTION) {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      const tw::Vec2 p = toCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+      controls_.pointerMove(rt_, -1, p.x, p.y);
+      return;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID) return;
+    if (e.type == SDL_MOUSEBUTTONUP) {
+      controls_.pointerUp(rt_, -1);
+      return;
+    }
+    const tw::Vec2 p = toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    controls_.pointerDown(rt_, -1, p.x, p.y);
+  }
+
+  void finger(const SDL_TouchFingerEvent& f, uint32_t type) {
+    const long id = static_cast<long>(f.fingerId);
+    if (type == SDL_FINGERUP) {
+      controls_.pointerUp(rt_, id);
+      return;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(win_.renderer, &w, &h);
+    const tw::Vec2 p = toCanvas(f.x * static_cast<float>(w), f.y * static_cast<float>(h));
+    if (type == SDL_FINGERDOWN)
+      controls_.pointerDown(rt_, id, p.x, p.y);
+    else
+      controls_.pointerMove(rt_, id, p.x, p.y);
+  }
+
+  tw::Vec2 toCanvas(float x, float y) const { return renderer_.view().outputToCanvas({x, y}); }
+
+  void present() {
+    pickFrames(rt_);
+    tw::collectFrame(rt_, list_, debug_);
+    controls_.draw(rt_, list_);
+    if (debug_) {
+      char line[96];
+      std::snprintf(line, sizeof line, "frame %llu  %.2f ms  scale %.2f",
+                    static_cast<unsigned long long>(rt_.time().frame), frameSeconds_ * 1000.0,
+                    rt_.timeScale());
+      list_.debugLines.insert(list_.debugLines.begin(), line);
+    }
+    renderer_.options().debugOverlay = debug_;
+    renderer_.draw(list_);
+    SDL_RenderPresent(win_.renderer);
+  }
+
+  Session& session_;
+  tw::Runtime& rt_;
+  Window& win_;
+  tw::render::Renderer renderer_;
+  DeviceInput devices_;
+  OnScreenControls controls_;
+  tw::DrawList list_;
+  bool debug_ = false;
+  bool running_ = true;
+  double frameSeconds_ = 0.0;  // the last frame's own work, for the overlay
+};
 
 }  // namespace
 
 int runDesktop(Session& session) {
-  tw::Runtime& rt = session.runtime();
   const Options& o = session.options();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "trapworlds: no window can be opened (%s); try --headless\n", SDL_GetError());
@@ -104,123 +255,10 @@ int runDesktop(Session& session) {
   if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
   int exitCode = 0;
   {
-    tw::render::Renderer renderer(win.renderer, std::filesystem::path(rt.assets().assetsDir()) / "sprites");
-    if (!renderer.fontProblem().empty())
-      std::fprintf(stderr, "trapworlds: %s\n", renderer.fontProblem().c_str());
-    std::string audioLog;
-    auto bridge = std::make_shared<SoundBridge>(tw::audio::openSoundOutput(true, &audioLog));
-    if (!audioLog.empty()) rt.log().info("sound: " + audioLog);
-    rt.addService<tw::AudioOutput>(bridge);
-    DeviceInput devices(rt.settings());
-    OnScreenControls controls;
-    bool debug = o.debugOverlay, running = true;
-    tw::DrawList list;
-    uint64_t last = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    double frameSeconds = 0.0;
-    const bool scripted = o.frames.has_value() || !o.inputFile.empty();
-    for (uint64_t frame = 0; running && (!o.frames || frame < *o.frames); ++frame) {
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-          case SDL_QUIT:
-            running = false;
-            break;
-          case SDL_KEYDOWN:
-          case SDL_KEYUP: {
-            const bool down = e.type == SDL_KEYDOWN;
-            if (down && e.key.keysym.sym == SDLK_F11) {
-              const bool full = SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-              SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            } else if (down && e.key.keysym.sym == SDLK_F3) {
-              debug = !debug;
-            } else if (down && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) {
-              tw::UiSystem::clickByName(rt, "Pause Button");
-            } else if (!e.key.repeat) {
-              devices.key(rt, e.key.keysym.sym, down);
-            }
-            break;
-          }
-          case SDL_CONTROLLERDEVICEADDED:
-            SDL_GameControllerOpen(e.cdevice.which);
-            break;
-          case SDL_CONTROLLERBUTTONDOWN:
-          case SDL_CONTROLLERBUTTONUP:
-            devices.padButton(rt, static_cast<SDL_GameControllerButton>(e.cbutton.button),
-                              e.type == SDL_CONTROLLERBUTTONDOWN);
-            break;
-          case SDL_CONTROLLERAXISMOTION:
-            devices.padAxis(rt, static_cast<SDL_GameControllerAxis>(e.caxis.axis), e.caxis.value);
-            break;
-          case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID) {
-              const tw::Vec2 p =
-                  toCanvas(renderer, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-              controls.pointerDown(rt, -1, p.x, p.y);
-            }
-            break;
-          case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) {
-              const tw::Vec2 p =
-                  toCanvas(renderer, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-              controls.pointerMove(rt, -1, p.x, p.y);
-            }
-            break;
-          case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID) controls.pointerUp(rt, -1);
-            break;
-          case SDL_FINGERDOWN:
-          case SDL_FINGERMOTION: {
-            int w = 0, h = 0;
-            SDL_GetRendererOutputSize(win.renderer, &w, &h);
-            const tw::Vec2 p =
-                toCanvas(renderer, e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
-            if (e.type == SDL_FINGERDOWN)
-              controls.pointerDown(rt, static_cast<long>(e.tfinger.fingerId), p.x, p.y);
-            else
-              controls.pointerMove(rt, static_cast<long>(e.tfinger.fingerId), p.x, p.y);
-            break;
-          }
-          case SDL_FINGERUP:
-            controls.pointerUp(rt, static_cast<long>(e.tfinger.fingerId));
-            break;
-          case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-              rt.input().engine.releaseAll();  // keys let go while away must not stay held
-            }
-            break;
-        }
-      }
-      const uint64_t now = SDL_GetPerformanceCounter();
-      // Scripted runs (a frame count or an input script) step a fixed real time, so they replay exactly.
-      const double real =
-          scripted ? 1.0 / o.fps : std::min(static_cast<double>(now - last) / frequency, kMaxFrameSeconds);
-      last = now;
-      rt.hooks().present = [&] {
-        pickFrames(rt);
-        tw::collectFrame(rt, list, debug);
-        controls.draw(rt, list);
-        if (debug) {
-          char line[96];
-          std::snprintf(line, sizeof line, "frame %llu  %.2f ms  scale %.2f",
-                        static_cast<unsigned long long>(rt.time().frame), frameSeconds * 1000.0,
-                        rt.timeScale());
-          list.debugLines.insert(list.debugLines.begin(), line);
-        }
-        renderer.options().debugOverlay = debug;
-        renderer.draw(list);
-        SDL_RenderPresent(win.renderer);
-      };
-      const uint64_t workStart = SDL_GetPerformanceCounter();
-      session.frame(real);
-      frameSeconds = static_cast<double>(SDL_GetPerformanceCounter() - workStart) / frequency;
-    }
-    rt.hooks().present = nullptr;
-    if (!o.screenshotFile.empty()) {
-      if (!tw::render::savePng(win.renderer, o.screenshotFile)) exitCode = 4;
-    }
+    DesktopLoop loop(session, win);
+    loop.run();
+    if (!o.screenshotFile.empty() && !tw::render::savePng(win.renderer, o.screenshotFile)) exitCode = 4;
     session.writeDump();
-    rt.removeService<tw::AudioOutput>();
   }
   SDL_Quit();
   return exitCode;
