@@ -96,9 +96,11 @@ class DesktopLoop {
         std::make_shared<SoundBridge>(tw::audio::openSoundOutput(true, &audioLog)));
     if (!audioLog.empty()) rt_.log().info("sound: " + audioLog);
     rt_.hooks().present = [this] { present(); };
+    rt_.app().linkOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
   }
   ~DesktopLoop() {
     rt_.hooks().present = nullptr;
+    rt_.app().linkOpener = nullptr;
     rt_.removeService<tw::AudioOutput>();
   }
 
@@ -109,7 +111,8 @@ class DesktopLoop {
     const bool scripted = o.frames.has_value() || !o.inputFile.empty();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
-    for (uint64_t frame = 0; running_ && (!o.frames || frame < *o.frames); ++frame) {
+    for (uint64_t frame = 0; running_ && !rt_.app().quitRequested() && (!o.frames || frame < *o.frames);
+         ++frame) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) handle(e);
       const uint64_t now = SDL_GetPerformanceCounter();

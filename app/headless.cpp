@@ -58,7 +58,7 @@ int runHeadless(Session& session) {
   const double step = 1.0 / o.fps;
   if (o.screenshotEvery > 0) std::filesystem::create_directories(o.screenshotDir);
   const uint64_t progressEvery = frames >= 6000 ? frames / 10 : 0;  // long runs say how far they are
-  for (uint64_t i = 0; i < frames; ++i) {
+  for (uint64_t i = 0; i < frames && !rt.app().quitRequested(); ++i) {
     session.frame(step);
     if (o.screenshotEvery > 0 && rt.time().frame % o.screenshotEvery == 0) {
       char name[64];

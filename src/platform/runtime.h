@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/app_services.h"
 #include "platform/component.h"
 #include "platform/component_type.h"
 #include "platform/input.h"
@@ -96,6 +97,8 @@ class Runtime {
   Preferences& preferences() { return *preferences_; }
   Log& log() { return log_; }
   Input& input() { return input_; }
+  /// Identifier, platform kind, links and quitting.
+  AppServices& app() { return app_; }
   /// The run's seeded random source.
   Random& random() { return random_; }
   AssetStore& assets() { return *assets_; }
@@ -258,6 +261,7 @@ class Runtime {
   Log log_;
   Input input_;
   Random random_;
+  AppServices app_{log_};
   WallClock wallClock_;
   Time time_;
   double physicsAccumulator_ = 0.0;

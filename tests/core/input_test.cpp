@@ -141,3 +141,26 @@ TEST(RandomSource, TheSameSeedGivesTheSameDrawsWithinRange) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST(AppServices, OnlyWebLinksLeaveTheGameAndQuitEndsTheRun) {
+  auto rt = makeRuntime();
+  rt->log().keepInMemory();
+  std::vector<std::string> opened;
+  rt->app().linkOpener = [&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  };
+  EXPECT_TRUE(rt->app().openLink("https://example.org/trapworlds"));
+  EXPECT_FALSE(rt->app().openLink("file:///etc/passwd"));
+  EXPECT_FALSE(rt->app().openLink("; rm -rf /"));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/trapworlds"}));
+  EXPECT_FALSE(rt->app().quitRequested());
+  rt->app().quit();
+  EXPECT_TRUE(rt->app().quitRequested());
+}
+
+}  // namespace
+}  // namespace tw::test
