@@ -126,11 +126,48 @@ TEST_F(RunnerTest, WindowUnderXvfbShowsTheSamePictureAsHeadless) {
   const std::string common = "--scene runner --frames 60 --memory-prefs --now 2026-12-23T10:00:00";
   ASSERT_EQ(run("--headless " + common + " --screenshot '" + (dir / "headless.png").string() + "'"), 0);
   // The X and D-Bus client libraries leak a little at exit; that is theirs, so leaks are not checked here.
-  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software xvfb-run -a -s '-screen 0 1280x720x24' " +
-                          std::string(TW_TRAPWORLDS_EXE) + " --assets '" + (dir / "assets").string() + "' " +
-                          common + " --screenshot '" + (dir / "window.png").string() + "' >/dev/null 2>&1";
+  const std::string cmd =
+      "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software xvfb-run -a -s '-screen 0 1280x720x24' " +
+      std::string(TW_TRAPWORLDS_EXE) + " --assets '" + (dir / "assets").string() + "' " + common +
+      " --screenshot '" + (dir / "window.png").string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(differingPixels(dir / "window.png", dir / "headless.png"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped first level, played from the command line: run, dash and jump the first gap.
+TEST(ShippedLevelRun, TheScriptedJumpClearsTheFirstGapTheSameWayEveryTime) {
+  const fs::path dir = fs::temp_directory_path() / "tw-world01-run";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto run = [&](const std::string& dump) {
+    const std::string cmd = std::string(TW_TRAPWORLDS_EXE) +
+                            " --headless --scene 'WORLD 01' --frames 200 --input '" + TW_FIXTURES_DIR +
+                            "/game/input/world01_first_gap.txt' --memory-prefs --now " +
+                            "2026-12-23T10:00:00 --dump '" + (dir / dump).string() + "' 2>/dev/null";
+    return std::system(cmd.c_str());
+  };
+  ASSERT_EQ(run("a.json"), 0);
+  ASSERT_EQ(run("b.json"), 0);
+  std::ifstream a(dir / "a.json"), b(dir / "b.json");
+  std::stringstream sa, sb;
+  sa << a.rdbuf();
+  sb << b.rdbuf();
+  EXPECT_EQ(sa.str(), sb.str());
+  const auto dump = nlohmann::json::parse(sa.str());
+  bool found = false;
+  for (const auto& o : dump["objects"]) {
+    if (o["path"] != "Neko") continue;
+    found = true;
+    // Past the gap (tiles 22 to 25) and standing on the ground beyond it, not fallen in.
+    EXPECT_GT(o["position"][0].get<double>(), 27.0);
+    EXPECT_GT(o["position"][1].get<double>(), 2.0);
+  }
+  EXPECT_TRUE(found);
+  fs::remove_all(dir);
 }
 
 }  // namespace
