@@ -4,7 +4,8 @@
 // Rules of use:
 // - One instance per run (the first created keeps its object across scene loads, later ones destroy
 //   their object); reach it through `_instance`. Its scene object is named "gameManager".
-// - Change the counts directly; every change is written to the saved keys within the same frame.
+// - Change the counts directly; each frame writes back any count that differs from its key, so a change
+//   is saved by the next frame at the latest (the same frame when made before this update runs).
 
 #include <cstdint>
 
