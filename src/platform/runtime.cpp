@@ -407,6 +407,9 @@ void Runtime::keepAcrossScenes(GameObject& object) {
 
 void Runtime::freeDestroyed() {
   if (!listsDirty_) return;
+  // Sequence locals may refer to their owner: they go while its memory is still there (a scene load
+  // frees owners after the frame's last sequence phase).
+  if (!runningSequences_) std::erase_if(sequences_, [](const RunningSequence& r) { return !r.owner; });
   listsDirty_ = false;
   auto dead = [](Component* c) { return !c->alive(); };
   std::erase_if(stepList_, dead);

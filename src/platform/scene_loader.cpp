@@ -60,10 +60,12 @@ class LoaderContext : public LoadContext {
       index = v.value("index", 0u);
     else if (v.is_object() && v.contains("index"))
       index = v["index"].get<size_t>();
+    // A copy's index counts every component of the object (see CopySaveContext), a scene's only those of
+    // the field's type.
     size_t seen = 0;
     for (const auto& c : o->components()) {
-      if (!c->alive() || !test(c.get())) continue;
-      if (seen++ == index) return c.get();
+      if (!c->alive() || !(copied_ || test(c.get()))) continue;
+      if (seen++ == index && test(c.get())) return c.get();
     }
     throw FieldError("no component of the field's type on \"" + o->path() + "\"");
   }
@@ -95,9 +97,10 @@ class CopySaveContext : public SaveContext {
   Json componentRef(const Component* c) override {
     if (!c) return nullptr;
     size_t index = 0;
+    // Its place among all the object's components: the field's type may be a base of several.
     for (const auto& other : c->gameObject().components()) {
       if (other.get() == c) break;
-      if (other->alive() && &other->type() == &c->type()) ++index;
+      if (other->alive()) ++index;
     }
     return Json{{"object", reinterpret_cast<uintptr_t>(&c->gameObject())}, {"index", index}};
   }
@@ -427,7 +430,14 @@ GameObject& SceneLoader::instantiate(const GameObject& source, GameObject* paren
   ++rt_.building_;
   GameObject* copy = nullptr;
   try {
-    copy = &copyTree(source, parent, nullptr);
+    // Built as a root and placed afterwards: a copy put under its own source (or under one of the
+    // source's children) must not find itself among the objects it copies.
+    copy = &copyTree(source, nullptr, nullptr);
+    if (parent) {
+      rt_.detach(*copy);
+      rt_.attach(*copy, parent);
+      copy->refreshActiveInHierarchy();
+    }
     copy->setName(name);
     batchRoots_.push_back(copy);
     loadPending();
