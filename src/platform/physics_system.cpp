@@ -193,6 +193,7 @@ void Physics2D::colliderDestroyed(Collider& c) {
   if (it == colliderTags_.end()) return;
   const uint64_t tag = it->second;
   ColliderEntry& e = *colliders_[tag];
+  endContactsOf(tag, c);
   if (e.id.valid()) world_->removeCollider(e.id);
   if (e.body) std::erase(e.body->colliders, &e);
   colliderTags_.erase(it);
@@ -328,47 +329,77 @@ void Physics2D::writeBack() {
   }
 }
 
+void Physics2D::deliver(int phase, bool trigger, const ColliderEntry& entry, Collider& mine, Collider& other,
+                        Vec2 normal) {
+  GameObject& receiver = mine.gameObject();
+  // The body a collider was attached to is on its entry: no component search per event.
+  RigidBody2D* rb = entry.body ? entry.body->rigidBody.get() : nullptr;
+  GameObject* body = rb ? &rb->gameObject() : nullptr;
+  if (trigger) {
+    const TriggerContact t{&other.gameObject(), &other, &mine};
+    rt_.dispatchTrigger(receiver, phase, t);
+    if (body && body != &receiver) rt_.dispatchTrigger(*body, phase, t);
+  } else {
+    const Contact c{&other.gameObject(), &other, &mine, normal};
+    rt_.dispatchContact(receiver, phase, c);
+    if (body && body != &receiver) rt_.dispatchContact(*body, phase, c);
+  }
+}
+
 void Physics2D::dispatch() {
   const std::vector<ContactEvent>& events = world_->events();
   if (events.empty()) return;
   // Copy: handlers may add or remove colliders, which changes the world's list. The buffer is kept, so
   // a steady step allocates nothing.
   batch_.assign(events.begin(), events.end());
+  dispatching_ = true;
   for (const ContactEvent& ev : batch_) {
     auto a = colliders_.find(ev.userA);
     auto b = colliders_.find(ev.userB);
     if (a == colliders_.end() || b == colliders_.end()) continue;
-    Collider* ca = a->second->collider.get();
-    Collider* cb = b->second->collider.get();
-    if (!ca || !cb) continue;  // a removed collider: its owner is gone, nobody to tell
+    // Entries are read before any handler runs: a handler that adds colliders may rehash the map.
+    ColliderEntry* ea = a->second.get();
+    ColliderEntry* eb = b->second.get();
+    Collider* ca = ea->collider.get();
+    Collider* cb = eb->collider.get();
+    if (!ca || !cb) continue;  // a removed collider: its end was told when it went
     const int phase = ev.phase == ContactPhase::Begin ? 0 : ev.phase == ContactPhase::Persist ? 1 : 2;
-    // The body a collider was attached to is on its entry: no component search per event.
-    auto bodyObjectOf = [](const ColliderEntry& e) -> GameObject* {
-      RigidBody2D* rb = e.body ? e.body->rigidBody.get() : nullptr;
-      return rb ? &rb->gameObject() : nullptr;
-    };
-    auto deliver = [&](Collider& mine, Collider& other, const ColliderEntry& entry, Vec2 normal) {
-      GameObject& receiver = mine.gameObject();
-      GameObject* body = bodyObjectOf(entry);
-      if (ev.isTrigger) {
-        const TriggerContact t{&other.gameObject(), &other, &mine};
-        rt_.dispatchTrigger(receiver, phase, t);
-        if (body && body != &receiver) rt_.dispatchTrigger(*body, phase, t);
-      } else {
-        const Contact c{&other.gameObject(), &other, &mine, normal};
-        rt_.dispatchContact(receiver, phase, c);
-        if (body && body != &receiver) rt_.dispatchContact(*body, phase, c);
-      }
-    };
-    deliver(*ca, *cb, *a->second, ev.normalForA);
-    if (ca->alive() && cb->alive()) deliver(*cb, *ca, *b->second, ev.normalForB);
+    deliver(phase, ev.isTrigger, *ea, *ca, *cb, ev.normalForA);
+    // Both sides hear of the step even when the first one's handler destroyed its own object: the
+    // memory stays until the end of the frame, and the end of the contact follows below.
+    if (cb->alive()) deliver(phase, ev.isTrigger, *eb, *cb, *ca, ev.normalForB);
   }
+  dispatching_ = false;
+  deliverPendingEnds();
   // Entries of removed colliders are dropped once their end events are out; the map is only walked
   // when something was removed, not on every step with contacts.
   if (collidersRemoved_) {
     std::erase_if(colliders_, [](const auto& kv) { return !kv.second->collider; });
     collidersRemoved_ = false;
   }
+}
+
+void Physics2D::endContactsOf(uint64_t tag, Collider& gone) {
+  // The last step's events list every pair still touching: those contacts end now, for the survivor.
+  for (const ContactEvent& ev : world_->events()) {
+    if (ev.phase == ContactPhase::End) continue;
+    const uint64_t other = ev.userA == tag ? ev.userB : ev.userB == tag ? ev.userA : 0;
+    if (other) pendingEnds_.push_back({other, ev.isTrigger, &gone});
+  }
+  if (!dispatching_) deliverPendingEnds();
+}
+
+void Physics2D::deliverPendingEnds() {
+  // Index loop: an end handler may destroy more colliders, which adds ends of their own.
+  for (size_t i = 0; i < pendingEnds_.size(); ++i) {
+    const PendingEnd end = pendingEnds_[i];
+    auto it = colliders_.find(end.survivor);
+    if (it == colliders_.end()) continue;
+    ColliderEntry* entry = it->second.get();
+    Collider* mine = entry->collider.get();
+    if (mine && mine->alive()) deliver(2, end.trigger, *entry, *mine, *end.gone, {});
+  }
+  pendingEnds_.clear();
 }
 
 namespace {

@@ -73,6 +73,11 @@ class Physics2D : public PhysicsSystem {
   void syncLayer(ColliderEntry& entry);
   void writeBack();
   void dispatch();
+  void deliver(int phase, bool trigger, const ColliderEntry& entry, Collider& mine, Collider& other,
+               Vec2 normal);
+  /// A collider is going: whatever it touched hears the end of the contact now, while it still exists.
+  void endContactsOf(uint64_t tag, Collider& gone);
+  void deliverPendingEnds();
   void dropEmptyImplicitBodies();
   void removeDeadEntries();
   void watch(GameObject& object, BodyEntry& entry);
@@ -83,6 +88,13 @@ class Physics2D : public PhysicsSystem {
   std::vector<BodyEntry*> movers_;                  // those with a rigid body, in depth order
   std::unordered_map<const GameObject*, BodyEntry*> byObject_;
   std::vector<ContactEvent> batch_;
+  struct PendingEnd {
+    uint64_t survivor;  // user tag of the collider that stays
+    bool trigger;
+    Collider* gone;  // destroyed this frame; its memory lasts until the frame's end
+  };
+  std::vector<PendingEnd> pendingEnds_;
+  bool dispatching_ = false;
   std::unordered_map<const GameObject*, BodyEntry*> watchers_;  // objects whose moves concern a body
   std::vector<BodyEntry*> dirty_;
   bool writingBack_ = false;

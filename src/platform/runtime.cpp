@@ -62,7 +62,7 @@ bool Runtime::deliverHostCallback(const std::string& operation, const std::strin
 // The frame
 
 void Runtime::tick(double realSeconds) {
-  if (realSeconds < 0.0) realSeconds = 0.0;
+  if (!(realSeconds >= 0.0)) realSeconds = 0.0;  // negative or NaN: no time passes
   ++time_.frame;
   log_.setFrame(time_.frame);
   time_.frameRealDelta = static_cast<float>(realSeconds);
@@ -85,7 +85,7 @@ void Runtime::tick(double realSeconds) {
   if (hooks_.present) hooks_.present();
   runSequences(true);
   freeDestroyed();
-  if (!pendingScene_.empty()) performSceneLoad();
+  if (!pendingScene_.empty()) performRequestedSceneLoad();
 }
 
 void Runtime::runStarts() {
@@ -527,6 +527,22 @@ void Runtime::dispatchBecameInvisible(GameObject& object) {
 
 void Runtime::loadSceneNow(const std::string& name) {
   pendingScene_ = name;
+  performSceneLoad();
+}
+
+void Runtime::performRequestedSceneLoad() {
+  const std::string name = pendingScene_;
+  SceneLoader loader(*this);
+  try {
+    (void)loader.parseScene(name);
+  } catch (const SceneError& e) {
+    // A scene that is not there (a stale saved name, a typo in a level) must not end the game: the
+    // running scene stays, untouched, and the error is logged. Broken data inside a scene still stops
+    // the run below, with its message.
+    pendingScene_.clear();
+    log_.error(std::string("scene load refused, the current scene stays: ") + e.what());
+    return;
+  }
   performSceneLoad();
 }
 

@@ -176,7 +176,9 @@ class Runtime {
   }
 
   // Scenes.
-  /// Loads the scene at the end of this frame (or at once, between frames, with `loadSceneNow`).
+  /// Loads the scene at the end of this frame (or at once, between frames, with `loadSceneNow`). A scene
+  /// that is missing or unreadable is refused with an error line and the running scene stays; a scene
+  /// with bad data inside throws SceneError out of tick.
   void loadScene(const std::string& name) { pendingScene_ = name; }
   /// Loads at once; throws SceneError on bad data. For start-up and tests.
   void loadSceneNow(const std::string& name);
@@ -252,6 +254,7 @@ class Runtime {
   void scheduleSequence(RunningSequence& running);
   void freeDestroyed();
   void performSceneLoad();
+  void performRequestedSceneLoad();
   void unloadScene();
 
   const ComponentRegistry& registry_;

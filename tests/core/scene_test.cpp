@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include "core/test_components.h"
+
 #include "platform/scene_error.h"
 
 namespace tw::test {
@@ -124,6 +126,26 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScene{"read_only", "field \"pings\": read-only"},
                       BadScene{"bad_layer", "X: layer: the project defines no layer \"Nowhere\""},
                       BadScene{"broken", "not valid JSON"}, BadScene{"missing", "no such scene"}));
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST(SceneRequests, AMissingSceneIsRefusedAndTheRunningSceneStays) {
+  auto rt = makeRuntime();
+  rt->log().keepInMemory();
+  rt->loadSceneNow("other");
+  rt->loadScene("no such level");
+  rt->tick(0.02);
+  EXPECT_EQ(rt->activeScene(), "other");
+  EXPECT_NE(rt->find("C"), nullptr);
+  ASSERT_FALSE(rt->log().entries().empty());
+  EXPECT_NE(rt->log().entries().back().text.find("scene load refused"), std::string::npos);
+  rt->tick(std::nan(""));  // no time passes
+  EXPECT_DOUBLE_EQ(rt->time().realTime, 0.02);
+}
 
 }  // namespace
 }  // namespace tw::test

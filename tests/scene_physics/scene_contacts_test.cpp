@@ -140,3 +140,23 @@ TEST(SceneTimeScale, ZeroRunsNoPhysicsStepsAndOneResumesThem) {
 
 }  // namespace
 }  // namespace tw::scene_test
+
+namespace tw::scene_test {
+namespace {
+
+// A destroyed object's contacts end for what it touched at once, not never: counters of contacts (on the
+// ground, inside a zone) must not stay stuck when a platform crumbles or a pickup is taken.
+TEST(SceneContacts, DestroyingOneSideEndsTheContactForTheOtherAtOnce) {
+  auto rt = loadPhysicsScene("landing");
+  ContactLog& crate = logOf(*rt, "Crate");
+  ASSERT_TRUE(runUntil(*rt, crate, "begin", "Ground"));
+  runSteps(*rt, 2);
+  rt->destroy(object(*rt, "Ground"));
+  ASSERT_NE(crate.first("end", "Ground"), nullptr);
+  EXPECT_EQ(crate.phaseRuns("Ground"), "begin persist end");
+  runSteps(*rt, 5);  // the world's own end for the pair arrives one step later and is not repeated
+  EXPECT_EQ(crate.count("end", "Ground"), 1);
+}
+
+}  // namespace
+}  // namespace tw::scene_test
