@@ -34,11 +34,11 @@ std::string cycle(const tw::Animator& a, int frames, double rate) {
 }  // namespace
 
 void pickFrames(tw::Runtime& rt) {
-  rt.forEachObject([](tw::GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    auto* r = o.getComponent<tw::SpriteRenderer>();
-    auto* a = o.getComponent<tw::Animator>();
-    if (!r || !a || !r->sprite) return;
+  for (tw::Component* c : rt.componentsOfType<tw::SpriteRenderer>()) {
+    auto* r = static_cast<tw::SpriteRenderer*>(c);
+    if (!r->alive() || !r->isActiveAndEnabled() || !r->sprite) continue;
+    auto* a = r->gameObject().getComponent<tw::Animator>();
+    if (!a) continue;
     // Triggers are one-shot: a pose they start stays (the last trigger is remembered by the animator).
     for (const char* t : {"respawn", "stomping", "flipping", "deactivated"}) a->consumeTrigger(t);
     const std::string& sprite = r->sprite->name;
@@ -50,7 +50,7 @@ void pickFrames(tw::Runtime& rt) {
       r->frameName = a->getBool("on") || a->controller.empty() ? cycle(*a, 3, 3.0) : "0";
     else if (sprite == "coin")
       r->frameName = cycle(*a, 4, 6.0);
-  });
+  }
 }
 
 }  // namespace app

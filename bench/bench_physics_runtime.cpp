@@ -21,6 +21,8 @@
 
 #include "level_layout.h"
 
+#include "bench_main.h"
+
 namespace {
 
 using namespace bench;
@@ -177,9 +179,5 @@ void printRatios() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  printRatios();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runThenPrint(argc, argv, printRatios);
 }

@@ -14,6 +14,8 @@
 
 #include "level_layout.h"
 
+#include "bench_main.h"
+
 namespace {
 
 using namespace bench;
@@ -106,9 +108,5 @@ void printRatios() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  printRatios();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runThenPrint(argc, argv, printRatios);
 }

@@ -19,6 +19,8 @@
 
 // --- Counting every heap allocation of the executable ----------------------------------------------
 
+#include "bench_main.h"
+
 namespace {
 size_t gAllocations = 0;
 
@@ -175,9 +177,5 @@ void printSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  printSummary();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runThenPrint(argc, argv, printSummary);
 }

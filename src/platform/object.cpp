@@ -144,15 +144,19 @@ void GameObject::stampSubtree(uint64_t stamp) {
 Component* GameObject::addComponentByName(const std::string& typeName) {
   const ComponentType* type = runtime_->registry().find(typeName);
   if (!type) throw SceneError("unknown component type \"" + typeName + "\" added to " + path());
-  auto component = type->create();
-  component->type_ = type;
+  return addComponentOfType(*type);
+}
+
+Component* GameObject::addComponentOfType(const ComponentType& type) {
+  auto component = type.create();
+  component->type_ = &type;
   Component* raw = component.get();
   adoptComponent(std::move(component));
   return raw;
 }
 
 Component* GameObject::addComponentByTypeId(const std::type_info& typeId) {
-  if (const ComponentType* type = runtime_->registry().find(typeId)) return addComponentByName(type->name);
+  if (const ComponentType* type = runtime_->registry().find(typeId)) return addComponentOfType(*type);
   throw SceneError(std::string("component type not registered: ") + typeId.name());
 }
 

@@ -18,6 +18,7 @@
 namespace tw {
 
 class Component;
+class ComponentType;
 class Runtime;
 
 /// A 2D affine pose: what a transform is in world space.
@@ -119,6 +120,7 @@ class GameObject : public Living {
   void stampSubtree(uint64_t stamp);
   void adoptComponent(std::unique_ptr<Component> component);
   Component* addComponentByTypeId(const std::type_info& type);
+  Component* addComponentOfType(const ComponentType& type);
   void refreshActiveInHierarchy();
 
   Runtime* runtime_;

@@ -82,10 +82,6 @@ Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigid
   return *bodies_.back();
 }
 
-BodyId Physics2D::bodyFor(RigidBody2D& body) {
-  return entryFor(body.gameObject(), &body).id;
-}
-
 void Physics2D::bodyEnabled(RigidBody2D& body, bool enabled) {
   BodyEntry& e = entryFor(body.gameObject(), &body);
   world_->setEnabled(e.id, enabled && body.simulated);

@@ -32,7 +32,6 @@ class Physics2D : public PhysicsSystem {
   void refreshLayerMatrix();
 
   // Called by the components.
-  BodyId bodyFor(RigidBody2D& body);
   void bodyEnabled(RigidBody2D& body, bool enabled);
   void bodyDestroyed(RigidBody2D& body);
   void colliderEnabled(Collider& collider, bool enabled);

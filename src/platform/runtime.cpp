@@ -355,11 +355,12 @@ void Runtime::activationChanged(GameObject& object, bool wasActive) {
     bringToLife(object);
     return;
   }
-  std::function<void(GameObject&)> sleep = [&](GameObject& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) disableComponent(*o.components_[i]);
-    for (size_t i = 0; i < o.children_.size(); ++i) sleep(*o.children_[i]);
-  };
-  sleep(object);
+  putToSleep(object);
+}
+
+void Runtime::putToSleep(GameObject& object) {
+  for (size_t i = 0; i < object.components_.size(); ++i) disableComponent(*object.components_[i]);
+  for (size_t i = 0; i < object.children_.size(); ++i) putToSleep(*object.children_[i]);
 }
 
 void Runtime::destroy(GameObject& object) {
@@ -471,14 +472,6 @@ GameObject* Runtime::findByPath(const std::string& path) const {
     start = end + 1;
   }
   return current;
-}
-
-size_t Runtime::momentListSize(uint32_t moment) const {
-  const std::vector<Component*>* list = moment == kMomentStep    ? &stepList_
-                                        : moment == kMomentFrame ? &frameList_
-                                                                 : &afterFrameList_;
-  return static_cast<size_t>(
-      std::count_if(list->begin(), list->end(), [](Component* c) { return c->alive(); }));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -202,8 +202,6 @@ class Runtime {
   void dispatchTrigger(GameObject& receiver, int phase, const TriggerContact& contact);
   void dispatchBecameInvisible(GameObject& object);
   uint64_t nextTransformStamp() { return ++transformStamp_; }
-  /// Number of live components with the given moment (for tests and the overlay).
-  size_t momentListSize(uint32_t moment) const;
 
  private:
   friend class GameObject;
@@ -236,6 +234,7 @@ class Runtime {
   void enableComponent(Component& component);
   void disableComponent(Component& component);
   void activationChanged(GameObject& object, bool wasActive);
+  void putToSleep(GameObject& object);
   void killObject(GameObject& object);
   void killComponent(Component& component);
 
