@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/animator.h"
-#include "platform/rendering.h"
+#include "platform/present/animator.h"
+#include "platform/present/rendering.h"
 
 namespace app {
 namespace {

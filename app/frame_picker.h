@@ -1,7 +1,7 @@
 #pragma once
 // Chooses each sprite's frame from its object's animator: the front-end's side of animation.
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 namespace app {
 

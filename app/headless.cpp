@@ -8,9 +8,9 @@
 
 #include "frame_picker.h"
 #include "onscreen_controls.h"
-#include "platform/asset_store.h"
-#include "platform/builtins.h"
-#include "platform/rendering.h"
+#include "platform/core/builtins.h"
+#include "platform/present/rendering.h"
+#include "platform/scene/asset_store.h"
 #include "render/renderer.h"
 #include "render/screenshot.h"
 

@@ -8,8 +8,8 @@
 #include "desktop.h"
 #include "headless.h"
 #include "options.h"
-#include "platform/input_script.h"
-#include "platform/scene_error.h"
+#include "platform/input/input_script.h"
+#include "platform/scene/scene_error.h"
 #include "session.h"
 
 int main(int argc, char** argv) {

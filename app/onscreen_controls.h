@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "platform/draw_list.h"
-#include "platform/runtime.h"
-#include "platform/ui.h"
+#include "platform/core/runtime.h"
+#include "platform/present/draw_list.h"
+#include "platform/present/ui.h"
 
 namespace app {
 

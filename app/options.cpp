@@ -1,6 +1,6 @@
 #include "options.h"
 
-#include "platform/wall_clock.h"
+#include "platform/services/wall_clock.h"
 
 namespace app {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop_host.h"
-#include "platform/preferences.h"
+#include "platform/services/desktop_host.h"
+#include "platform/services/preferences.h"
 
 namespace app {
 

@@ -5,14 +5,14 @@
 #include <fstream>
 
 #include "flow/register_game.h"
-#include "platform/asset_store.h"
-#include "platform/builtins.h"
-#include "platform/data_folder.h"
-#include "platform/desktop_host.h"
-#include "platform/dump.h"
-#include "platform/scene_error.h"
-#include "platform/sqlite_preferences.h"
-#include "platform/synth/synth.h"
+#include "platform/core/builtins.h"
+#include "platform/scene/asset_store.h"
+#include "platform/scene/dump.h"
+#include "platform/scene/scene_error.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/desktop_host.h"
+#include "platform/services/sqlite_preferences.h"
+#include "synth/synth.h"
 
 namespace app {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "options.h"
-#include "platform/component_type.h"
-#include "platform/input_script.h"
-#include "platform/runtime.h"
+#include "platform/core/component_type.h"
+#include "platform/core/runtime.h"
+#include "platform/input/input_script.h"
 
 namespace app {
 

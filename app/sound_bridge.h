@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/sound_output.h"
-#include "platform/audio_source.h"
+#include "platform/present/audio_source.h"
 
 namespace app {
 

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/builtins.h"
-#include "platform/physics_system.h"
-#include "platform/runtime.h"
+#include "platform/core/builtins.h"
+#include "platform/core/runtime.h"
+#include "platform/physics/physics_system.h"
 
 #include "level_layout.h"
 

@@ -14,8 +14,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/builtins.h"
-#include "platform/runtime.h"
+#include "platform/core/builtins.h"
+#include "platform/core/runtime.h"
 
 // --- Counting every heap allocation of the executable ----------------------------------------------
 

@@ -4,7 +4,7 @@
 
 #include <box2d/box2d.h>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace bench {
 

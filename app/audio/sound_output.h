@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/synth/synth.h"
+#include "synth/synth.h"
 
 namespace tw::audio {
 

@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "platform/draw_list.h"
+#include "platform/present/draw_list.h"
 #include "render/fonts.h"
 #include "render/sprite_textures.h"
 #include "render/view.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace tw::render {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace tw::render {
 

@@ -2,8 +2,8 @@
 
 #include "flow/saved_keys.h"
 #include "flow/vocabulary.h"
-#include "platform/runtime.h"
-#include "platform/singleton.h"
+#include "platform/core/runtime.h"
+#include "platform/core/singleton.h"
 
 namespace game {
 namespace {

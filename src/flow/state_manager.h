@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/component_type.h"
+#include "platform/core/component_type.h"
 
 namespace game {
 

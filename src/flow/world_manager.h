@@ -1,7 +1,7 @@
 #pragma once
 // The level orchestrator. For now it only carries the pause flag the player's controller reads.
 
-#include "platform/component_type.h"
+#include "platform/core/component_type.h"
 
 namespace game {
 

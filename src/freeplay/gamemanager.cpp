@@ -1,9 +1,9 @@
 #include "freeplay/gamemanager.h"
 
 #include "flow/saved_keys.h"
-#include "platform/host.h"
-#include "platform/runtime.h"
-#include "platform/singleton.h"
+#include "platform/core/runtime.h"
+#include "platform/core/singleton.h"
+#include "platform/services/host.h"
 
 namespace game {
 namespace {

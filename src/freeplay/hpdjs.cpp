@@ -5,8 +5,8 @@
 #include "flow/saved_keys.h"
 #include "flow/vocabulary.h"
 #include "freeplay/gamemanager.h"
-#include "platform/host.h"
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
+#include "platform/services/host.h"
 
 namespace game {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "platform/component_type.h"
-#include "platform/ui.h"
+#include "platform/core/component_type.h"
+#include "platform/present/ui.h"
 
 namespace game {
 

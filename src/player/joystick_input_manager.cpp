@@ -1,7 +1,7 @@
 #include "player/joystick_input_manager.h"
 
 #include "flow/vocabulary.h"
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 namespace game {
 namespace {

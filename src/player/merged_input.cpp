@@ -1,6 +1,6 @@
 #include "player/merged_input.h"
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 #include "player/joystick_input_manager.h"
 
 namespace game::mergedInput {

@@ -5,8 +5,8 @@
 
 #include "flow/vocabulary.h"
 #include "flow/world_manager.h"
-#include "platform/rendering.h"
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
+#include "platform/present/rendering.h"
 #include "player/merged_input.h"
 
 namespace game {

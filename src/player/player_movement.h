@@ -15,11 +15,11 @@
 
 #include <cstdint>
 
-#include "platform/animator.h"
-#include "platform/audio_source.h"
-#include "platform/component_type.h"
-#include "platform/physics2d.h"
-#include "platform/ui.h"
+#include "platform/core/component_type.h"
+#include "platform/physics/physics2d.h"
+#include "platform/present/animator.h"
+#include "platform/present/audio_source.h"
+#include "platform/present/ui.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/test_components.h"
-#include "platform/desktop_host.h"
-#include "platform/input_script.h"
+#include "platform/input/input_script.h"
+#include "platform/services/desktop_host.h"
 
 namespace tw::test {
 namespace {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/test_components.h"
-#include "platform/animator.h"
-#include "platform/asset_store.h"
-#include "platform/audio_source.h"
-#include "platform/builtins.h"
-#include "platform/ui.h"
+#include "platform/core/builtins.h"
+#include "platform/present/animator.h"
+#include "platform/present/audio_source.h"
+#include "platform/present/ui.h"
+#include "platform/scene/asset_store.h"
 
 namespace tw::test {
 namespace {

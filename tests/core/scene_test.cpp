@@ -5,7 +5,7 @@
 #include <cmath>
 #include "core/test_components.h"
 
-#include "platform/scene_error.h"
+#include "platform/scene/scene_error.h"
 
 namespace tw::test {
 namespace {

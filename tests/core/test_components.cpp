@@ -1,6 +1,6 @@
 #include "core/test_components.h"
 
-#include "platform/singleton.h"
+#include "platform/core/singleton.h"
 
 namespace tw::test {
 

@@ -5,7 +5,7 @@
 #include "freeplay/gamemanager.h"
 #include "freeplay/hpdjs.h"
 #include "game_support/game_runtime.h"
-#include "platform/ui.h"
+#include "platform/present/ui.h"
 
 namespace game::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "flow/register_game.h"
-#include "platform/builtins.h"
+#include "platform/core/builtins.h"
 
 namespace game::test {
 

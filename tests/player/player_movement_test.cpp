@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game_support/game_runtime.h"
-#include "platform/scene_loader.h"
-#include "platform/ui.h"
+#include "platform/present/ui.h"
+#include "platform/scene/scene_loader.h"
 #include "player/player_movement.h"
 
 namespace game::test {

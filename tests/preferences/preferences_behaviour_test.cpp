@@ -8,8 +8,8 @@
 #include <functional>
 #include <limits>
 
-#include "platform/preferences.h"
-#include "platform/sqlite_preferences.h"
+#include "platform/services/preferences.h"
+#include "platform/services/sqlite_preferences.h"
 #include "temp_folder.h"
 
 namespace tw {

@@ -1,6 +1,6 @@
 // What the SQLite store does with files it did not write cleanly, and with places it cannot write.
 
-#include "platform/sqlite_preferences.h"
+#include "platform/services/sqlite_preferences.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/builtins.h"
-#include "platform/physics2d.h"
-#include "platform/runtime.h"
+#include "platform/core/builtins.h"
+#include "platform/core/runtime.h"
+#include "platform/physics/physics2d.h"
 
 namespace tw::scene_test {
 

@@ -1,4 +1,4 @@
-#include "platform/synth/synth.h"
+#include "synth/synth.h"
 
 #include <gtest/gtest.h>
 

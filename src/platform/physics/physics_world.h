@@ -33,7 +33,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "platform/physics/physics_types.h"
 
 namespace tw {

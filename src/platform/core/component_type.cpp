@@ -1,0 +1,28 @@
+#include "platform/core/component_type.h"
+
+namespace tw {
+
+const FieldInfo* ComponentType::field(const std::string& n) const {
+  for (const FieldInfo& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OperationInfo* ComponentType::operation(const std::string& n) const {
+  for (const OperationInfo& op : operations)
+    if (op.name == n) return &op;
+  return nullptr;
+}
+
+const ComponentType* ComponentRegistry::find(const std::string& name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> ComponentRegistry::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, type] : byName_) out.push_back(name);
+  return out;
+}
+
+}  // namespace tw

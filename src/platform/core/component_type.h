@@ -1,0 +1,223 @@
+#pragma once
+// The registry of component types: type name, factory, fields settable by scene data, read-only named
+// state for the dump and the debug overlay, and operations callable by name.
+//
+// Each component class describes itself once:
+//
+//   void StateManager::describe(tw::TypeBuilder<StateManager>& t) {
+//     t.field("lives", &StateManager::lives);           // scene data may set it
+//     t.state("livesCurrent", &StateManager::livesCurrent);  // read-only, dumped
+//     t.operation("ConfigNewGame", &StateManager::ConfigNewGame);
+//   }
+//   registry.add<StateManager>("StateManager");
+//
+// Field types: int32_t, float, bool, std::string, Vec2, Vec3, Color, LayerMask, Ref<GameObject>,
+// Ref<AnyComponent>, const Sprite*, const AudioClip*, and std::vector of any of these.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/scene/field_codec.h"
+
+namespace tw {
+
+/// Moments a type overrides; the runtime keeps one list per moment so idle types cost nothing.
+enum MomentBits : uint32_t {
+  kMomentStep = 1u << 0,
+  kMomentFrame = 1u << 1,
+  kMomentAfterFrame = 1u << 2,
+  kMomentContacts = 1u << 3,
+  kMomentTriggers = 1u << 4,
+  kMomentInvisible = 1u << 5,
+};
+
+/// One field or piece of named state.
+struct FieldInfo {
+  std::string name;
+  /// False for named private state: dumped, never set by scene data.
+  bool settable = true;
+  std::function<void(Component&, const Json&, LoadContext&)> load;
+  std::function<Json(const Component&, SaveContext&)> save;
+};
+
+/// One operation callable by name with string arguments (buttons, delayed calls, host callbacks).
+struct OperationInfo {
+  std::string name;
+  size_t arity = 0;
+  std::function<void(Component&, const std::vector<std::string>&)> call;
+};
+
+class ComponentType {
+ public:
+  std::string name;
+  const std::type_info* typeId = nullptr;
+  std::function<std::unique_ptr<Component>()> create;
+  std::function<bool(const Component*)> isInstance;
+  uint32_t moments = 0;
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+
+  const FieldInfo* field(const std::string& n) const;
+  const OperationInfo* operation(const std::string& n) const;
+};
+
+/// Thrown for an operation called by an unknown name or with unusable arguments.
+class OperationError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+template <class C>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(ComponentType& type) : type_(type) {}
+
+  /// A public field that scene data may set.
+  template <class F, class Owner>
+  TypeBuilder& field(const char* name, F Owner::*member) {
+    return add<F, Owner>(name, member, true);
+  }
+  /// Named private state: read-only, appears in the dump.
+  template <class F, class Owner>
+  TypeBuilder& state(const char* name, F Owner::*member) {
+    return add<F, Owner>(name, member, false);
+  }
+  /// Named state computed by a getter.
+  template <class F, class Owner>
+  TypeBuilder& state(const char* name, F (Owner::*getter)() const) {
+    FieldInfo info;
+    info.name = name;
+    info.settable = false;
+    info.save = [getter](const Component& c, SaveContext& ctx) {
+      return FieldCodec<std::decay_t<F>>::save((static_cast<const C&>(c).*getter)(), ctx);
+    };
+    type_.fields.push_back(std::move(info));
+    return *this;
+  }
+  template <class Owner>
+  TypeBuilder& operation(const char* name, void (Owner::*fn)()) {
+    type_.operations.push_back(
+        {name, 0, [fn](Component& c, const std::vector<std::string>&) { (static_cast<C&>(c).*fn)(); }});
+    return *this;
+  }
+  template <class A, class Owner>
+  TypeBuilder& operation(const char* name, void (Owner::*fn)(A)) {
+    type_.operations.push_back(
+        {name, 1, [fn, op = std::string(name)](Component& c, const std::vector<std::string>& args) {
+           (static_cast<C&>(c).*fn)(parseArgument<std::decay_t<A>>(op, args.at(0)));
+         }});
+    return *this;
+  }
+  template <class A, class B, class Owner>
+  TypeBuilder& operation(const char* name, void (Owner::*fn)(A, B)) {
+    type_.operations.push_back(
+        {name, 2, [fn, op = std::string(name)](Component& c, const std::vector<std::string>& args) {
+           (static_cast<C&>(c).*fn)(parseArgument<std::decay_t<A>>(op, args.at(0)),
+                                    parseArgument<std::decay_t<B>>(op, args.at(1)));
+         }});
+    return *this;
+  }
+
+ private:
+  template <class F, class Owner>
+  TypeBuilder& add(const char* name, F Owner::*member, bool settable) {
+    static_assert(std::is_base_of_v<Owner, C>, "the member must belong to the component or a base of it");
+    FieldInfo info;
+    info.name = name;
+    info.settable = settable;
+    info.load = [member](Component& c, const Json& j, LoadContext& ctx) {
+      FieldCodec<F>::load(static_cast<C&>(c).*member, j, ctx);
+    };
+    info.save = [member](const Component& c, SaveContext& ctx) {
+      return FieldCodec<F>::save(static_cast<const C&>(c).*member, ctx);
+    };
+    type_.fields.push_back(std::move(info));
+    return *this;
+  }
+
+  template <class A>
+  static A parseArgument(const std::string& op, const std::string& text) {
+    try {
+      if constexpr (std::is_same_v<A, std::string>) {
+        return text;
+      } else if constexpr (std::is_same_v<A, bool>) {
+        return text == "true" || text == "1";
+      } else if constexpr (std::is_integral_v<A>) {
+        size_t used = 0;
+        long v = std::stol(text, &used);
+        if (used != text.size()) throw std::invalid_argument(text);
+        return static_cast<A>(v);
+      } else {
+        size_t used = 0;
+        float v = std::stof(text, &used);
+        if (used != text.size()) throw std::invalid_argument(text);
+        return static_cast<A>(v);
+      }
+    } catch (const std::logic_error&) {
+      throw OperationError("operation " + op + ": bad argument \"" + text + "\"");
+    }
+  }
+
+  ComponentType& type_;
+};
+
+template <class C, class Base = Component>
+constexpr uint32_t overriddenMoments() {
+  uint32_t bits = 0;
+  if (!std::is_same_v<decltype(&C::onStep), void (Component::*)()>) bits |= kMomentStep;
+  if (!std::is_same_v<decltype(&C::onFrame), void (Component::*)()>) bits |= kMomentFrame;
+  if (!std::is_same_v<decltype(&C::onAfterFrame), void (Component::*)()>) bits |= kMomentAfterFrame;
+  using ContactFn = void (Component::*)(const Contact&);
+  if (!std::is_same_v<decltype(&C::onContactBegin), ContactFn> ||
+      !std::is_same_v<decltype(&C::onContactPersist), ContactFn> ||
+      !std::is_same_v<decltype(&C::onContactEnd), ContactFn>)
+    bits |= kMomentContacts;
+  using TriggerFn = void (Component::*)(const TriggerContact&);
+  if (!std::is_same_v<decltype(&C::onTriggerEnter), TriggerFn> ||
+      !std::is_same_v<decltype(&C::onTriggerStay), TriggerFn> ||
+      !std::is_same_v<decltype(&C::onTriggerExit), TriggerFn>)
+    bits |= kMomentTriggers;
+  if (!std::is_same_v<decltype(&C::onBecameInvisible), void (Component::*)()>) bits |= kMomentInvisible;
+  return bits;
+}
+
+/// Every component type the runtime can create, by name.
+class ComponentRegistry {
+ public:
+  /// Registers `C` under `name`; `C::describe(TypeBuilder<C>&)` lists its fields and operations.
+  template <class C>
+  ComponentType& add(const std::string& name) {
+    auto type = std::make_unique<ComponentType>();
+    type->name = name;
+    type->typeId = &typeid(C);
+    type->create = [] { return std::make_unique<C>(); };
+    type->isInstance = [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; };
+    type->moments = overriddenMoments<C>();
+    TypeBuilder<C> builder(*type);
+    C::describe(builder);
+    ComponentType& ref = *type;
+    byName_[name] = std::move(type);
+    byTypeId_[&typeid(C)] = &ref;
+    return ref;
+  }
+
+  const ComponentType* find(const std::string& name) const;
+  const ComponentType* find(const std::type_info& typeId) const {
+    auto it = byTypeId_.find(&typeId);
+    return it == byTypeId_.end() ? nullptr : it->second;
+  }
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, std::unique_ptr<ComponentType>> byName_;
+  std::map<const std::type_info*, const ComponentType*> byTypeId_;
+};
+
+}  // namespace tw

@@ -1,0 +1,170 @@
+#include "platform/core/object.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/runtime.h"
+#include "platform/scene/scene_error.h"
+
+namespace tw {
+
+Vec2 Pose::apply(Vec2 local) const {
+  const float c = std::cos(rotationDeg * kDegToRad), s = std::sin(rotationDeg * kDegToRad);
+  const Vec2 scaled{local.x * scale.x, local.y * scale.y};
+  return {position.x + c * scaled.x - s * scaled.y, position.y + s * scaled.x + c * scaled.y};
+}
+
+Vec2 Pose::applyInverse(Vec2 world) const {
+  const float c = std::cos(rotationDeg * kDegToRad), s = std::sin(rotationDeg * kDegToRad);
+  const Vec2 d = world - position;
+  const Vec2 unrotated{c * d.x + s * d.y, -s * d.x + c * d.y};
+  return {scale.x != 0.0f ? unrotated.x / scale.x : 0.0f, scale.y != 0.0f ? unrotated.y / scale.y : 0.0f};
+}
+
+GameObject::GameObject(Runtime& runtime, std::string name, uint64_t id)
+    : runtime_(&runtime), id_(id), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setLayer(int layer) {
+  const int next = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+  if (next == layer_) return;
+  layer_ = next;
+  touchTransform();  // physics refilters the colliders of touched objects
+}
+
+void GameObject::setActive(bool active) {
+  if (active_ == active || destroyed()) return;
+  const bool was = activeInHierarchy();
+  active_ = active;
+  refreshActiveInHierarchy();
+  runtime_->activationChanged(*this, was);
+}
+
+void GameObject::refreshActiveInHierarchy() {
+  activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy_);
+  for (GameObject* child : children_) child->refreshActiveInHierarchy();
+}
+
+void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
+  if (parent == parent_ || parent == this) return;
+  for (GameObject* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  const Pose world = worldPose();
+  const bool was = activeInHierarchy();
+  runtime_->detach(*this);
+  runtime_->attach(*this, parent);
+  if (keepWorldPose) {
+    const Pose parentPose = parent ? parent->worldPose() : Pose{};
+    const Vec2 local = parentPose.applyInverse(world.position);
+    localPosition_ = {local.x, local.y, localPosition_.z};
+    localRotation_ = world.rotationDeg - parentPose.rotationDeg;
+    localScale_ = {parentPose.scale.x != 0 ? world.scale.x / parentPose.scale.x : 0.0f,
+                   parentPose.scale.y != 0 ? world.scale.y / parentPose.scale.y : 0.0f, localScale_.z};
+  }
+  refreshActiveInHierarchy();
+  touchTransform();
+  if (was != activeInHierarchy()) runtime_->activationChanged(*this, was);
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
+  for (GameObject* c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+std::string GameObject::path() const {
+  return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+GameObject* GameObject::root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+void GameObject::setLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  touchTransform();
+}
+
+void GameObject::setLocalRotation(float degrees) {
+  localRotation_ = degrees;
+  touchTransform();
+}
+
+void GameObject::setLocalScale(Vec3 s) {
+  localScale_ = s;
+  touchTransform();
+}
+
+Pose GameObject::worldPose() const {
+  Pose local{localPosition_.xy(), localRotation_, {localScale_.x, localScale_.y}, localPosition_.z};
+  if (!parent_) return local;
+  const Pose p = parent_->worldPose();
+  Pose w;
+  w.position = p.apply(local.position);
+  w.rotationDeg = p.rotationDeg + local.rotationDeg;
+  w.scale = {p.scale.x * local.scale.x, p.scale.y * local.scale.y};
+  w.z = p.z + local.z;
+  return w;
+}
+
+Vec3 GameObject::position() const {
+  const Pose w = worldPose();
+  return {w.position.x, w.position.y, w.z};
+}
+
+void GameObject::setPosition(Vec3 world) {
+  if (!parent_) {
+    setLocalPosition(world);
+    return;
+  }
+  const Pose p = parent_->worldPose();
+  const Vec2 local = p.applyInverse(world.xy());
+  setLocalPosition({local.x, local.y, world.z - p.z});
+}
+
+void GameObject::setRotation(float worldDegrees) {
+  setLocalRotation(parent_ ? worldDegrees - parent_->worldPose().rotationDeg : worldDegrees);
+}
+
+void GameObject::touchTransform() {
+  stampSubtree(runtime_->nextTransformStamp());
+}
+
+// Every object below moves with this one: they all take the new stamp, so reading it stays O(1).
+void GameObject::stampSubtree(uint64_t stamp) {
+  version_ = stamp;
+  if (watched_)
+    if (PhysicsSystem* physics = runtime_->physics()) physics->transformTouched(*this);
+  for (GameObject* child : children_) child->stampSubtree(stamp);
+}
+
+Component* GameObject::addComponentByName(const std::string& typeName) {
+  const ComponentType* type = runtime_->registry().find(typeName);
+  if (!type) throw SceneError("unknown component type \"" + typeName + "\" added to " + path());
+  return addComponentOfType(*type);
+}
+
+Component* GameObject::addComponentOfType(const ComponentType& type) {
+  auto component = type.create();
+  component->type_ = &type;
+  Component* raw = component.get();
+  adoptComponent(std::move(component));
+  return raw;
+}
+
+Component* GameObject::addComponentByTypeId(const std::type_info& typeId) {
+  if (const ComponentType* type = runtime_->registry().find(typeId)) return addComponentOfType(*type);
+  throw SceneError(std::string("component type not registered: ") + typeId.name());
+}
+
+void GameObject::adoptComponent(std::unique_ptr<Component> component) {
+  component->object_ = this;
+  Component& ref = *component;
+  components_.push_back(std::move(component));
+  runtime_->componentAdded(ref);
+}
+
+}  // namespace tw

@@ -1,0 +1,599 @@
+#include "platform/core/runtime.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/scene/asset_store.h"
+#include "platform/scene/scene_error.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/services/host.h"
+
+namespace tw {
+namespace {
+
+// Float sums of fixed steps drift; a due time this close counts as reached.
+constexpr double kTimeSlack = 1e-7;
+
+}  // namespace
+
+Runtime::Runtime(const ComponentRegistry& registry, RuntimeConfig config,
+                 std::unique_ptr<Preferences> preferences)
+    : registry_(registry),
+      config_(std::move(config)),
+      preferences_(preferences ? std::move(preferences) : makeMemoryPreferences()),
+      assets_(std::make_unique<AssetStore>(config_.assetsDir)) {
+  const std::string settingsPath = config_.assetsDir + "/project.json";
+  if (std::filesystem::exists(settingsPath)) settings_ = ProjectSettings::load(settingsPath);
+  time_.fixedStep = settings_.fixedStep;
+}
+
+Runtime::~Runtime() {
+  // Sequences hold coroutine frames whose locals may refer to objects: end them first.
+  sequences_.clear();
+  newSequences_.clear();
+  for (GameObject* root : std::vector<GameObject*>(roots_)) destroy(*root);
+  templates_.clear();
+  freeDestroyed();
+}
+
+void Runtime::setPhysics(std::unique_ptr<PhysicsSystem> physics) {
+  physics_ = std::move(physics);
+}
+
+void Runtime::setHost(std::unique_ptr<HostBridge> host) {
+  host_ = std::move(host);
+}
+
+bool Runtime::deliverHostCallback(const std::string& operation, const std::string& argument) {
+  GameObject* receiver = hostReceiver_.get();
+  if (receiver)
+    for (const auto& c : receiver->components()) {
+      if (!c->alive() || !c->type().operation(operation)) continue;
+      std::vector<std::string> args;
+      if (c->type().operation(operation)->arity > 0) args.push_back(argument);
+      guarded(*c, [&] { callOperation(*c, operation, args); });
+      return true;
+    }
+  log_.error("host callback " + operation + ": no receiver has it");
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The frame
+
+void Runtime::tick(double realSeconds) {
+  if (!(realSeconds >= 0.0)) realSeconds = 0.0;  // negative or NaN: no time passes
+  ++time_.frame;
+  log_.setFrame(time_.frame);
+  time_.frameRealDelta = static_cast<float>(realSeconds);
+  time_.frameGameDelta = static_cast<float>(realSeconds * time_.timeScale);
+  time_.realTime += realSeconds;
+  time_.gameTime += realSeconds * time_.timeScale;
+  wallClock_.setRealTime(time_.realTime);
+
+  input_.beginFrame();
+  if (host_)
+    for (const HostCallback& cb : host_->takeCallbacks(time_.realTime))
+      deliverHostCallback(cb.operation, cb.argument);
+  runStarts();
+  runPhysics();
+  runMoment(frameList_, &Component::onFrame);
+  runDelayedCalls();
+  runSequences(false);
+  runMoment(afterFrameList_, &Component::onAfterFrame);
+  if (hooks_.updateVisibility) hooks_.updateVisibility();
+  if (hooks_.present) hooks_.present();
+  runSequences(true);
+  freeDestroyed();
+  if (!pendingScene_.empty()) performRequestedSceneLoad();
+}
+
+void Runtime::runStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<Component*> starting;
+  starting.swap(pendingStart_);
+  for (Component* c : starting) {
+    if (!c->alive() || c->started_) continue;
+    if (!c->isActiveAndEnabled()) {
+      pendingStart_.push_back(c);  // starts when it is next enabled
+      continue;
+    }
+    c->started_ = true;
+    guarded(*c, [c] { c->onStart(); });
+  }
+}
+
+void Runtime::runPhysics() {
+  const float step = time_.fixedStep;
+  if (step <= 0.0f) return;
+  physicsAccumulator_ += time_.frameGameDelta;
+  int steps = 0;
+  while (physicsAccumulator_ + kTimeSlack >= step) {
+    physicsAccumulator_ -= step;
+    time_.inStep = true;
+    runMoment(stepList_, &Component::onStep);
+    if (physics_) physics_->step(step);
+    time_.inStep = false;
+    if (++steps >= settings_.maxStepsPerFrame) {
+      physicsAccumulator_ = 0.0;  // the machine cannot keep up: drop time rather than spiral
+      break;
+    }
+  }
+  if (physicsAccumulator_ < 0.0) physicsAccumulator_ = 0.0;
+}
+
+void Runtime::runMoment(std::vector<Component*>& list, void (Component::*moment)()) {
+  // New components appended during the loop wait for the next frame (they have not started).
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
+    if (!c->started_ || !c->isActiveAndEnabled()) continue;
+    try {
+      (c->*moment)();
+    } catch (const std::exception& e) {
+      log_.error(c->type().name + " on " + c->gameObject().path() + ": " + e.what());
+    }
+  }
+}
+
+void Runtime::runDelayedCalls() {
+  if (!delayedDestroys_.empty()) {
+    std::vector<DelayedDestroy> due;
+    std::erase_if(delayedDestroys_, [&](DelayedDestroy& d) {
+      if (!d.object) return true;
+      if (d.due > time_.gameTime + kTimeSlack) return false;
+      due.push_back(d);
+      return true;
+    });
+    for (auto& d : due)
+      if (GameObject* o = d.object.get()) destroy(*o);
+  }
+  if (delayedCalls_.empty()) return;
+  // Calls made by a due call are appended and wait for their own time.
+  const size_t count = delayedCalls_.size();
+  for (size_t i = 0; i < count; ++i) {
+    DelayedCall& call = delayedCalls_[i];
+    Component* c = call.component.get();
+    if (!c || call.due > time_.gameTime + kTimeSlack) continue;
+    call.component = nullptr;
+    if (!c->isActiveAndEnabled()) continue;
+    const std::string operation = call.operation;
+    guarded(*c, [&] { callOperation(*c, operation); });
+  }
+  std::erase_if(delayedCalls_, [](const DelayedCall& call) { return !call.component; });
+}
+
+void Runtime::scheduleSequence(RunningSequence& running) {
+  SequenceWait& wait = running.sequence.wait();
+  switch (wait.kind) {
+    case SequenceWait::Kind::GameSeconds:
+      running.due = time_.gameTime + wait.seconds;
+      break;
+    case SequenceWait::Kind::RealSeconds:
+      running.due = time_.realTime + wait.seconds;
+      break;
+    default:
+      running.due = 0.0;
+      break;
+  }
+  running.readyFrame = time_.frame + 1;
+}
+
+void Runtime::runSequences(bool endOfFrame) {
+  if (sequences_.empty()) return;
+  runningSequences_ = true;
+  for (RunningSequence& running : sequences_) {
+    Component* owner = running.owner.get();
+    // A sequence ends with its object: destroyed or deactivated.
+    if (!owner || !owner->gameObject().activeInHierarchy() || running.sequence.done()) {
+      running.owner = nullptr;
+      continue;
+    }
+    const SequenceWait& wait = running.sequence.wait();
+    bool due = false;
+    switch (wait.kind) {
+      case SequenceWait::Kind::EndOfFrame:
+        due = endOfFrame;
+        break;
+      case SequenceWait::Kind::GameSeconds:
+        due = !endOfFrame && time_.gameTime + kTimeSlack >= running.due;
+        break;
+      case SequenceWait::Kind::RealSeconds:
+        due = !endOfFrame && time_.realTime + kTimeSlack >= running.due;
+        break;
+      case SequenceWait::Kind::NextFrame:
+      case SequenceWait::Kind::None:
+        due = !endOfFrame && time_.frame >= running.readyFrame;
+        break;
+      case SequenceWait::Kind::Condition:
+        due = !endOfFrame && wait.condition && wait.condition();
+        break;
+    }
+    if (!due) continue;
+    try {
+      running.sequence.resume();
+    } catch (const std::exception& e) {
+      log_.error(owner->type().name + " on " + owner->gameObject().path() + ": " + e.what());
+      running.owner = nullptr;
+      continue;
+    }
+    if (running.sequence.done())
+      running.owner = nullptr;
+    else
+      scheduleSequence(running);
+  }
+  runningSequences_ = false;
+  std::erase_if(sequences_, [](const RunningSequence& r) { return !r.owner; });
+  for (auto& r : newSequences_) sequences_.push_back(std::move(r));
+  newSequences_.clear();
+}
+
+void Runtime::startSequence(Component& owner, Sequence sequence) {
+  if (!sequence.valid()) return;
+  RunningSequence running{Ref<Component>(&owner), std::move(sequence)};
+  try {
+    running.sequence.resume();
+  } catch (const std::exception& e) {
+    log_.error(owner.type().name + " on " + owner.gameObject().path() + ": " + e.what());
+    return;
+  }
+  if (running.sequence.done()) return;
+  scheduleSequence(running);
+  // A sequence that waits for the end of the frame it started in resumes in this frame's end phase.
+  if (runningSequences_)
+    newSequences_.push_back(std::move(running));
+  else
+    sequences_.push_back(std::move(running));
+}
+
+void Runtime::stopSequences(Component& owner) {
+  for (auto* list : {&sequences_, &newSequences_})
+    for (RunningSequence& r : *list)
+      if (r.owner.get() == &owner) r.owner = nullptr;
+  if (!runningSequences_) std::erase_if(sequences_, [](const RunningSequence& r) { return !r.owner; });
+}
+
+void Runtime::invoke(Component& component, const std::string& operation, float delay) {
+  if (!component.type().operation(operation))
+    throw OperationError("no operation \"" + operation + "\" on " + component.type().name);
+  delayedCalls_.push_back({Ref<Component>(&component), operation, time_.gameTime + std::max(0.0f, delay)});
+}
+
+void Runtime::cancelInvoke(Component& component, const std::string& operation) {
+  for (DelayedCall& call : delayedCalls_)
+    if (call.component.get() == &component && (operation.empty() || call.operation == operation))
+      call.component = nullptr;
+}
+
+void Runtime::callOperation(Component& component, const std::string& operation,
+                            const std::vector<std::string>& args) {
+  const OperationInfo* op = component.type().operation(operation);
+  if (!op) throw OperationError("no operation \"" + operation + "\" on " + component.type().name);
+  if (args.size() < op->arity)
+    throw OperationError("operation " + operation + " takes " + std::to_string(op->arity) + " arguments");
+  op->call(component, args);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Objects
+
+GameObject& Runtime::newObject(const std::string& name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(*this, name, nextObjectId_++);
+  GameObject& ref = *object;
+  objects_.emplace(&ref, std::move(object));
+  attach(ref, parent);
+  ref.refreshActiveInHierarchy();
+  return ref;
+}
+
+GameObject& Runtime::createObject(const std::string& name, GameObject* parent) {
+  return newObject(name, parent);
+}
+
+void Runtime::attach(GameObject& object, GameObject* parent, int index) {
+  auto& list = parent ? parent->children_ : roots_;
+  if (index < 0 || static_cast<size_t>(index) > list.size())
+    list.push_back(&object);
+  else
+    list.insert(list.begin() + index, &object);
+  object.parent_ = parent;
+}
+
+void Runtime::detach(GameObject& object) {
+  auto& list = object.parent_ ? object.parent_->children_ : roots_;
+  std::erase(list, &object);
+  object.parent_ = nullptr;
+}
+
+void Runtime::componentAdded(Component& component) {
+  if (building_ > 0) return;  // the loader brings whole trees to life once their fields are set
+  if (component.gameObject().activeInHierarchy()) createComponent(component);
+}
+
+void Runtime::createComponent(Component& c) {
+  if (c.created_ || !c.alive()) return;
+  c.created_ = true;
+  const uint32_t moments = c.type().moments;
+  if (moments & kMomentStep) stepList_.push_back(&c);
+  if (moments & kMomentFrame) frameList_.push_back(&c);
+  if (moments & kMomentAfterFrame) afterFrameList_.push_back(&c);
+  byType_[&c.type()].push_back(&c);
+  guarded(c, [&c] { c.onCreate(); });
+  if (c.enabled_ && c.gameObject().activeInHierarchy()) enableComponent(c);
+}
+
+void Runtime::enableComponent(Component& c) {
+  if (c.enabledSeen_ || !c.alive()) return;
+  c.enabledSeen_ = true;
+  guarded(c, [&c] { c.onEnable(); });
+  if (!c.started_) pendingStart_.push_back(&c);
+}
+
+void Runtime::disableComponent(Component& c) {
+  if (!c.enabledSeen_) return;
+  c.enabledSeen_ = false;
+  guarded(c, [&c] { c.onDisable(); });
+}
+
+void Runtime::bringToLife(GameObject& object) {
+  if (!object.activeInHierarchy()) return;
+  // Index loops: a creation moment may add components or children.
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (!c.created_)
+      createComponent(c);
+    else if (c.enabled_)
+      enableComponent(c);
+  }
+  for (size_t i = 0; i < object.children_.size(); ++i) bringToLife(*object.children_[i]);
+}
+
+void Runtime::activationChanged(GameObject& object, bool wasActive) {
+  const bool now = object.activeInHierarchy();
+  if (now == wasActive || building_ > 0) return;
+  if (now) {
+    bringToLife(object);
+    return;
+  }
+  putToSleep(object);
+}
+
+void Runtime::putToSleep(GameObject& object) {
+  for (size_t i = 0; i < object.components_.size(); ++i) disableComponent(*object.components_[i]);
+  for (size_t i = 0; i < object.children_.size(); ++i) putToSleep(*object.children_[i]);
+}
+
+void Runtime::destroy(GameObject& object) {
+  if (object.destroyed()) return;
+  killObject(object);
+  detach(object);
+}
+
+void Runtime::killObject(GameObject& object) {
+  for (size_t i = 0; i < object.components_.size(); ++i) killComponent(*object.components_[i]);
+  for (size_t i = 0; i < object.children_.size(); ++i) killObject(*object.children_[i]);
+  object.markDead();
+  auto it = objects_.find(&object);
+  if (it != objects_.end()) {
+    graveyard_.push_back(std::move(it->second));
+    objects_.erase(it);
+  }
+  listsDirty_ = true;
+}
+
+void Runtime::killComponent(Component& c) {
+  if (!c.alive()) return;
+  if (c.enabledSeen_) disableComponent(c);
+  if (c.created_) guarded(c, [&c] { c.onDestroy(); });
+  c.markDead();
+  listsDirty_ = true;
+}
+
+void Runtime::destroy(GameObject& object, float delay) {
+  if (delay <= 0.0f) {
+    destroy(object);
+    return;
+  }
+  delayedDestroys_.push_back({Ref<GameObject>(&object), time_.gameTime + delay});
+}
+
+void Runtime::destroyComponent(Component& component) {
+  killComponent(component);
+  componentsToFree_.push_back(&component.gameObject());
+}
+
+void Runtime::keepAcrossScenes(GameObject& object) {
+  object.root()->keep_ = true;
+}
+
+void Runtime::freeDestroyed() {
+  if (!listsDirty_) return;
+  // Sequence locals may refer to their owner: they go while its memory is still there (a scene load
+  // frees owners after the frame's last sequence phase).
+  if (!runningSequences_) std::erase_if(sequences_, [](const RunningSequence& r) { return !r.owner; });
+  listsDirty_ = false;
+  auto dead = [](Component* c) { return !c->alive(); };
+  std::erase_if(stepList_, dead);
+  std::erase_if(frameList_, dead);
+  std::erase_if(afterFrameList_, dead);
+  std::erase_if(pendingStart_, dead);
+  for (auto& [type, list] : byType_) std::erase_if(list, dead);
+  for (GameObject* o : componentsToFree_) {
+    if (o->destroyed()) continue;
+    std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->alive(); });
+  }
+  componentsToFree_.clear();
+  graveyard_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Lookups
+
+GameObject* Runtime::find(const std::string& name) const {
+  GameObject* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy() && o.name() == name) found = &o;
+  });
+  return found;
+}
+
+GameObject* Runtime::findWithTag(const std::string& tag) const {
+  GameObject* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
+  });
+  return found;
+}
+
+std::vector<GameObject*> Runtime::findAllWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  forEachObject([&](GameObject& o) {
+    if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+  });
+  return out;
+}
+
+GameObject* Runtime::findByPath(const std::string& path) const {
+  size_t start = 0;
+  const std::vector<GameObject*>* level = &roots_;
+  GameObject* current = nullptr;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    current = nullptr;
+    for (GameObject* o : *level)
+      if (o->name() == name) {
+        current = o;
+        break;
+      }
+    if (!current) return nullptr;
+    level = &current->children_;
+    start = end + 1;
+  }
+  return current;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Contacts
+
+void Runtime::dispatchContact(GameObject& receiver, int phase, const Contact& contact) {
+  for (size_t i = 0; i < receiver.components_.size(); ++i) {
+    Component& c = *receiver.components_[i];
+    if (!(c.type().moments & kMomentContacts) || !c.isActiveAndEnabled()) continue;
+    guarded(c, [&] {
+      if (phase == 0)
+        c.onContactBegin(contact);
+      else if (phase == 1)
+        c.onContactPersist(contact);
+      else
+        c.onContactEnd(contact);
+    });
+  }
+}
+
+void Runtime::dispatchTrigger(GameObject& receiver, int phase, const TriggerContact& contact) {
+  for (size_t i = 0; i < receiver.components_.size(); ++i) {
+    Component& c = *receiver.components_[i];
+    if (!(c.type().moments & kMomentTriggers) || !c.isActiveAndEnabled()) continue;
+    guarded(c, [&] {
+      if (phase == 0)
+        c.onTriggerEnter(contact);
+      else if (phase == 1)
+        c.onTriggerStay(contact);
+      else
+        c.onTriggerExit(contact);
+    });
+  }
+}
+
+void Runtime::dispatchBecameInvisible(GameObject& object) {
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (!(c.type().moments & kMomentInvisible) || !c.isActiveAndEnabled()) continue;
+    guarded(c, [&c] { c.onBecameInvisible(); });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Scenes and templates
+
+void Runtime::loadSceneNow(const std::string& name) {
+  pendingScene_ = name;
+  performSceneLoad();
+}
+
+void Runtime::performRequestedSceneLoad() {
+  const std::string name = pendingScene_;
+  SceneLoader loader(*this);
+  try {
+    (void)loader.parseScene(name);
+  } catch (const SceneError& e) {
+    // A scene that is not there (a stale saved name, a typo in a level) must not end the game: the
+    // running scene stays, untouched, and the error is logged. Broken data inside a scene still stops
+    // the run below, with its message.
+    pendingScene_.clear();
+    log_.error(std::string("scene load refused, the current scene stays: ") + e.what());
+    return;
+  }
+  performSceneLoad();
+}
+
+void Runtime::performSceneLoad() {
+  const std::string name = std::exchange(pendingScene_, std::string());
+  SceneLoader loader(*this);
+  const SceneLoader::Parsed parsed = loader.parseScene(name);  // a bad file leaves the running scene alone
+  unloadScene();
+  activeScene_ = name;
+  loader.buildScene(parsed);
+}
+
+void Runtime::unloadScene() {
+  for (GameObject* root : std::vector<GameObject*>(roots_))
+    if (!root->keep_) destroy(*root);
+  sceneTemplates_.clear();
+  if (physics_) physics_->sceneUnloaded();
+  freeDestroyed();
+}
+
+GameObject& Runtime::instantiate(const GameObject& source, GameObject* parent) {
+  SceneLoader loader(*this);
+  // Copies are told apart from their template by the suffix, already in their creation moments.
+  return loader.instantiate(source, parent, source.name() + "(Clone)");
+}
+
+GameObject& Runtime::instantiateResource(const std::string& name, GameObject* parent) {
+  SceneLoader loader(*this);
+  return instantiate(loader.resourceTemplate(name), parent);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Component helpers
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!created_ || !object_->activeInHierarchy()) return;
+  if (enabled)
+    runtime().enableComponent(*this);
+  else
+    runtime().disableComponent(*this);
+}
+
+void Component::invoke(const std::string& operation, float delay) {
+  runtime().invoke(*this, operation, delay);
+}
+
+void Component::cancelInvoke(const std::string& operation) {
+  runtime().cancelInvoke(*this, operation);
+}
+
+void Component::startSequence(Sequence sequence) {
+  runtime().startSequence(*this, std::move(sequence));
+}
+
+void Component::stopAllSequences() {
+  runtime().stopSequences(*this);
+}
+
+}  // namespace tw

@@ -1,0 +1,333 @@
+#pragma once
+// The runtime: owns time, objects, the moments of a frame, delayed calls, timed sequences, scene loads
+// and the services the game reaches (input, preferences, log, wall clock, physics, host).
+//
+// One `tick(realSeconds)` runs a frame in this order:
+//   1. sample input
+//   2. start moments of components enabled since the last frame
+//   3. physics: for each whole fixed step of accumulated game time: step moments, world step, pose
+//      write-back, contact and trigger dispatch (begin, persist, end)
+//   4. frame moments
+//   5. delayed calls and timed sequences that are due
+//   6. after-frame moments
+//   7. visibility to cameras
+//   8. present (the front-end draws)
+//   9. end-of-frame sequences
+//  10. pending destruction is freed
+//  11. a requested scene load is performed
+// Within each moment the order is creation order.
+//
+// @warning Objects and components are never deleted by hand: call `destroy`.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/component_type.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/scene/project_settings.h"
+#include "platform/services/app_services.h"
+#include "platform/services/preferences.h"
+#include "platform/services/wall_clock.h"
+
+namespace tw {
+
+class AssetStore;
+class HostBridge;
+class SceneLoader;
+
+/// The physics seam: the physics system steps the world and dispatches its contacts.
+class PhysicsSystem {
+ public:
+  virtual ~PhysicsSystem() = default;
+  /// Moves bodies whose objects code moved, steps the world by `dt`, writes poses back and
+  /// dispatches the contacts of the step.
+  virtual void step(float dt) = 0;
+  /// A scene is being unloaded (objects are destroyed one by one as well).
+  virtual void sceneUnloaded() {}
+  /// Code wrote the transform or layer of an object the system watches (see GameObject::watchTransform),
+  /// or of one of its ancestors.
+  virtual void transformTouched(GameObject&) {}
+};
+
+/// Hooks the front-end and tools attach to a frame.
+struct FrameHooks {
+  /// Phase 7: decide what cameras see.
+  std::function<void()> updateVisibility;
+  /// Phase 8: draw the frame.
+  std::function<void()> present;
+};
+
+struct RuntimeConfig {
+  /// Folder holding project.json, scenes/ and resources/.
+  std::string assetsDir = "assets";
+};
+
+class Runtime {
+ public:
+  Runtime(const ComponentRegistry& registry, RuntimeConfig config, std::unique_ptr<Preferences> preferences);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The frame.
+  /// Runs one frame of `realSeconds` real time.
+  void tick(double realSeconds);
+  FrameHooks& hooks() { return hooks_; }
+
+  // Time.
+  const Time& time() const { return time_; }
+  float timeScale() const { return time_.timeScale; }
+  /// Negative values are treated as 0.
+  void setTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }
+  WallClock& wallClock() { return wallClock_; }
+
+  // Services.
+  const ComponentRegistry& registry() const { return registry_; }
+  const ProjectSettings& settings() const { return settings_; }
+  ProjectSettings& mutableSettings() { return settings_; }
+  Preferences& preferences() { return *preferences_; }
+  Log& log() { return log_; }
+  Input& input() { return input_; }
+  /// Identifier, platform kind, links and quitting.
+  AppServices& app() { return app_; }
+  /// The run's seeded random source.
+  Random& random() { return random_; }
+  AssetStore& assets() { return *assets_; }
+  void setPhysics(std::unique_ptr<PhysicsSystem> physics);
+  PhysicsSystem* physics() const { return physics_.get(); }
+  void setHost(std::unique_ptr<HostBridge> host);
+  HostBridge* host() const { return host_.get(); }
+  /// The object whose components answer the host's callbacks (the bridge registers itself).
+  void setHostReceiver(GameObject* receiver) { hostReceiver_ = receiver; }
+  /// Delivers a host callback now: the first component of the receiver that has the operation runs it.
+  /// Returns false (and logs an error) when nobody can take it.
+  bool deliverHostCallback(const std::string& operation, const std::string& argument);
+  /// Whatever service a front-end or subsystem wants to hang on the runtime, by type.
+  template <class T>
+  T* service() const {
+    auto it = services_.find(&typeid(T));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  template <class T>
+  void removeService() {
+    services_.erase(&typeid(T));
+  }
+  template <class T>
+  T& addService(std::shared_ptr<T> service) {
+    T& ref = *service;
+    services_[&typeid(T)] = std::move(service);
+    return ref;
+  }
+
+  // Objects.
+  /// A new empty active object at the root (or under `parent`).
+  GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
+  /// A deep copy of `source` (a template or a live object); references inside the copy point into it.
+  /// The copy's components see their creation moments at once when it is active.
+  GameObject& instantiate(const GameObject& source, GameObject* parent = nullptr);
+  /// A copy of the loadable object assets/resources/NAME.json; throws SceneError when it is missing.
+  GameObject& instantiateResource(const std::string& name, GameObject* parent = nullptr);
+  /// Destroys the object, its children and components now (they leave lookups and moments at once).
+  void destroy(GameObject& object);
+  /// Destroys after `delay` game seconds.
+  void destroy(GameObject& object, float delay);
+  void destroyComponent(Component& component);
+  /// Marks the root of the object's tree to survive scene loads.
+  void keepAcrossScenes(GameObject& object);
+
+  // Lookups (destroyed objects never appear).
+  /// First active object of that name, in tree order.
+  GameObject* find(const std::string& name) const;
+  /// First active object whose tag is exactly `tag`.
+  GameObject* findWithTag(const std::string& tag) const;
+  std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+  /// An object by path of names from its root ("Canvas/Dash Panel/Text"), active or not.
+  GameObject* findByPath(const std::string& path) const;
+  /// First component of type T on an active object, enabled or not (tree order).
+  template <class T>
+  T* findFirst() const;
+  template <class T>
+  std::vector<T*> findAll() const;
+  /// Every created component of exactly type T, in creation order (destroyed ones may linger until the
+  /// end of the frame: check alive()). Cheaper than walking the tree for per-frame systems.
+  template <class T>
+  const std::vector<Component*>& componentsOfType() const {
+    static const std::vector<Component*> none;
+    const ComponentType* type = registry_.find(typeid(T));
+    auto it = type ? byType_.find(type) : byType_.end();
+    return it == byType_.end() ? none : it->second;
+  }
+  /// Every root, scene and run-long, in order.
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  /// Calls `visit(GameObject&)` for every live object in tree order. A template, not std::function:
+  /// systems walk the scene every frame and a capturing lambda must not cost an allocation.
+  template <class Fn>
+  void forEachObject(Fn&& visit) const {
+    for (GameObject* root : roots_) visitTree(*root, visit);
+  }
+
+  // Scenes.
+  /// Loads the scene at the end of this frame (or at once, between frames, with `loadSceneNow`). A scene
+  /// that is missing or unreadable is refused with an error line and the running scene stays; a scene
+  /// with bad data inside throws SceneError out of tick.
+  void loadScene(const std::string& name) { pendingScene_ = name; }
+  /// Loads at once; throws SceneError on bad data. For start-up and tests.
+  void loadSceneNow(const std::string& name);
+  const std::string& activeScene() const { return activeScene_; }
+  bool sceneLoadPending() const { return !pendingScene_.empty(); }
+
+  // Delayed calls and sequences (components use their own helpers).
+  void invoke(Component& component, const std::string& operation, float delay);
+  void cancelInvoke(Component& component, const std::string& operation);
+  void startSequence(Component& owner, Sequence sequence);
+  void stopSequences(Component& owner);
+  /// Calls a registered operation by name; throws OperationError when unknown.
+  void callOperation(Component& component, const std::string& operation,
+                     const std::vector<std::string>& args = {});
+
+  // For the physics system and tools.
+  /// Runs `fn` on `component`, logging instead of propagating what a moment throws.
+  template <class Fn>
+  void guarded(Component& component, Fn&& fn);
+  void dispatchContact(GameObject& receiver, int phase, const Contact& contact);
+  void dispatchTrigger(GameObject& receiver, int phase, const TriggerContact& contact);
+  void dispatchBecameInvisible(GameObject& object);
+  uint64_t nextTransformStamp() { return ++transformStamp_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneLoader;
+
+  struct DelayedCall {
+    Ref<Component> component;
+    std::string operation;
+    double due;
+  };
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double due;
+  };
+  struct RunningSequence {
+    Ref<Component> owner;
+    Sequence sequence;
+    double due = 0.0;
+    uint64_t readyFrame = 0;
+  };
+
+  // Object life.
+  GameObject& newObject(const std::string& name, GameObject* parent);
+  void attach(GameObject& object, GameObject* parent, int index = -1);
+  void detach(GameObject& object);
+  void componentAdded(Component& component);
+  void bringToLife(GameObject& object);
+  void createComponent(Component& component);
+  void enableComponent(Component& component);
+  void disableComponent(Component& component);
+  void activationChanged(GameObject& object, bool wasActive);
+  void putToSleep(GameObject& object);
+  void killObject(GameObject& object);
+  void killComponent(Component& component);
+
+  template <class Fn>
+  static void visitTree(GameObject& object, Fn& visit) {
+    visit(object);
+    for (GameObject* child : object.children_) visitTree(*child, visit);
+  }
+
+  // Frame phases.
+  void runStarts();
+  void runPhysics();
+  void runMoment(std::vector<Component*>& list, void (Component::*moment)());
+  void runDelayedCalls();
+  void runSequences(bool endOfFrame);
+  void scheduleSequence(RunningSequence& running);
+  void freeDestroyed();
+  void performSceneLoad();
+  void performRequestedSceneLoad();
+  void unloadScene();
+
+  const ComponentRegistry& registry_;
+  RuntimeConfig config_;
+  ProjectSettings settings_;
+  std::unique_ptr<Preferences> preferences_;
+  Log log_;
+  Input input_;
+  Random random_;
+  AppServices app_{log_};
+  WallClock wallClock_;
+  Time time_;
+  double physicsAccumulator_ = 0.0;
+  std::unique_ptr<AssetStore> assets_;
+  std::unique_ptr<PhysicsSystem> physics_;
+  std::unique_ptr<HostBridge> host_;
+  Ref<GameObject> hostReceiver_;
+  std::map<const std::type_info*, std::shared_ptr<void>> services_;
+  FrameHooks hooks_;
+
+  /// Objects kept off the scene to be copied: loadable objects and a scene's templates.
+  struct TemplateTree {
+    GameObject* root = nullptr;
+    std::vector<std::unique_ptr<GameObject>> objects;
+  };
+
+  uint64_t nextObjectId_ = 1;
+  uint64_t transformStamp_ = 0;
+  int building_ = 0;  // > 0 while the loader assembles objects whose fields are not set yet
+  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;  // every live scene object
+  std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, freed at the end of the frame
+  std::vector<GameObject*> componentsToFree_;
+  std::map<std::string, TemplateTree> templates_;       // loadable objects, for the whole run
+  std::map<std::string, TemplateTree> sceneTemplates_;  // the running scene's templates
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> pendingStart_;
+  std::vector<Component*> stepList_, frameList_, afterFrameList_;
+  std::unordered_map<const ComponentType*, std::vector<Component*>> byType_;
+  std::vector<DelayedCall> delayedCalls_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<RunningSequence> sequences_;
+  std::vector<RunningSequence> newSequences_;
+  bool runningSequences_ = false;
+  bool listsDirty_ = false;
+  std::string pendingScene_;
+  std::string activeScene_;
+};
+
+template <class Fn>
+void Runtime::guarded(Component& component, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log_.error(component.type().name + " on " + component.gameObject().path() + ": " + e.what());
+  }
+}
+
+template <class T>
+T* Runtime::findFirst() const {
+  T* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy()) found = o.getComponent<T>();
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> Runtime::findAll() const {
+  std::vector<T*> out;
+  forEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (T* c : o.getComponents<T>()) out.push_back(c);
+  });
+  return out;
+}
+
+}  // namespace tw

@@ -1,0 +1,447 @@
+#include "platform/physics/physics_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/present/draw_list.h"
+
+namespace tw {
+namespace {
+
+LayerMatrix matrixFrom(const ProjectSettings& s) {
+  LayerMatrix m;
+  for (int i = 0; i < 32; ++i) m.rows[i] = s.collisionMatrix[i];
+  return m;
+}
+
+int depthOf(const GameObject& o) {
+  int d = 0;
+  for (const GameObject* p = o.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+Vec2 absolute(Vec2 v) {
+  return {std::fabs(v.x), std::fabs(v.y)};
+}
+
+}  // namespace
+
+Physics2D::Physics2D(Runtime& runtime)
+    : rt_(runtime),
+      world_(std::make_unique<PhysicsWorld>(runtime.settings().gravity, matrixFrom(runtime.settings()))) {}
+
+Physics2D::~Physics2D() = default;
+
+Physics2D& Physics2D::install(Runtime& runtime) {
+  auto system = std::make_unique<Physics2D>(runtime);
+  Physics2D& ref = *system;
+  runtime.setPhysics(std::move(system));
+  return ref;
+}
+
+Physics2D* Physics2D::of(const Runtime& runtime) {
+  return dynamic_cast<Physics2D*>(runtime.physics());
+}
+
+void Physics2D::refreshLayerMatrix() {
+  world_->setLayerMatrix(matrixFrom(rt_.settings()));
+}
+
+// --- Registration --------------------------------------------------------------------------------
+
+Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigidBody) {
+  if (auto it = byObject_.find(&object); it != byObject_.end()) return *it->second;
+  auto entry = std::make_unique<BodyEntry>();
+  entry->object = &object;
+  entry->raw = &object;
+  entry->rigidBody = rigidBody;
+  const Pose pose = object.worldPose();
+  BodyDesc desc;
+  desc.position = pose.position;
+  desc.angleDeg = pose.rotationDeg;
+  desc.user = object.id();
+  if (rigidBody) {
+    desc.type = rigidBody->bodyType;
+    desc.velocity = rigidBody->initialVelocity;
+    desc.gravityScale = rigidBody->gravityScale;
+    desc.mass = rigidBody->mass;
+    desc.linearDamping = rigidBody->linearDrag;
+    desc.freezeX = rigidBody->freezePositionX;
+    desc.freezeY = rigidBody->freezePositionY;
+    desc.freezeRotation = rigidBody->freezeRotation;
+    desc.enabled = rigidBody->simulated && rigidBody->isActiveAndEnabled();
+  }
+  entry->id = world_->createBody(desc);
+  if (rigidBody) rigidBody->handle = entry->id;
+  entry->depth = depthOf(object);
+  orderDirty_ = true;
+  byObject_[&object] = entry.get();
+  watch(object, *entry);
+  bodies_.push_back(std::move(entry));
+  return *bodies_.back();
+}
+
+void Physics2D::bodyEnabled(RigidBody2D& body, bool enabled) {
+  BodyEntry& e = entryFor(body.gameObject(), &body);
+  world_->setEnabled(e.id, enabled && body.simulated);
+}
+
+void Physics2D::bodyDestroyed(RigidBody2D& body) {
+  for (auto& e : bodies_)
+    if (e->rigidBody.get() == &body) {
+      world_->destroyBody(e->id);
+      for (ColliderEntry* c : e->colliders) {
+        c->id = {};
+        c->body = nullptr;
+      }
+      e->object = nullptr;
+    }
+  removeDeadEntries();
+}
+
+void Physics2D::removeDeadEntries() {
+  std::erase_if(dirty_, [](BodyEntry* e) { return !e->object; });
+  std::erase_if(watchers_, [](const auto& kv) { return !kv.second->object; });
+  std::erase_if(bodies_, [&](const std::unique_ptr<BodyEntry>& e) {
+    if (e->object) return false;
+    byObject_.erase(e->raw);
+    return true;
+  });
+  orderDirty_ = true;  // the movers list is rebuilt before the next step
+}
+
+ColliderDesc Physics2D::describe(const Collider& c, const BodyEntry& body) const {
+  ColliderDesc d;
+  const GameObject& o = c.gameObject();
+  const Pose pose = o.worldPose();
+  // Offsets and sizes scale with the object; a mirrored object mirrors its offset.
+  Vec2 offset{c.offset.x * pose.scale.x, c.offset.y * pose.scale.y};
+  if (&o != body.object.get()) offset += body.object->worldPose().applyInverse(pose.position);
+  d.offset = offset;
+  const Vec2 scale = absolute(pose.scale);
+  if (auto* box = dynamic_cast<const BoxCollider2D*>(&c))
+    d.size = {box->size.x * scale.x, box->size.y * scale.y};
+  if (auto* circle = dynamic_cast<const CircleCollider2D*>(&c))
+    d.radius = circle->radius * std::max(scale.x, scale.y);
+  d.trigger = c.isTrigger;
+  d.enabled = c.isActiveAndEnabled();
+  d.layer = o.layer();
+  d.friction = c.friction;
+  d.bounciness = c.bounciness;
+  d.mergeable = c.mergeable && !body.rigidBody;
+  if (auto* effector = o.getComponent<PlatformEffector2D>(); effector && effector->isActiveAndEnabled()) {
+    d.oneWay.enabled = effector->useOneWay;
+    d.oneWay.rotationalOffsetDeg = effector->rotationalOffset;
+    d.oneWay.surfaceArcDeg = effector->surfaceArc;
+  }
+  return d;
+}
+
+void Physics2D::attachCollider(Collider& c) {
+  RigidBody2D* rb = c.attachedBody();
+  BodyEntry& body = rb ? entryFor(rb->gameObject(), rb) : entryFor(c.gameObject(), nullptr);
+  auto entry = std::make_unique<ColliderEntry>();
+  entry->collider = &c;
+  entry->body = &body;
+  entry->scale = c.gameObject().worldPose().scale;
+  entry->onChild = &c.gameObject() != body.object.get();
+  if (entry->onChild) watch(c.gameObject(), body);
+  ColliderDesc desc = describe(c, body);
+  const uint64_t tag = nextTag_++;
+  desc.user = tag;
+  entry->id =
+      dynamic_cast<CircleCollider2D*>(&c) ? world_->addCircle(body.id, desc) : world_->addBox(body.id, desc);
+  c.handle = entry->id;
+  body.colliders.push_back(entry.get());
+  if (desc.mergeable) mergePending_ = true;
+  colliderTags_[&c] = tag;
+  colliders_[tag] = std::move(entry);
+}
+
+void Physics2D::colliderEnabled(Collider& c, bool enabled) {
+  auto it = colliderTags_.find(&c);
+  if (it == colliderTags_.end()) {
+    if (enabled) attachCollider(c);
+    return;
+  }
+  ColliderEntry& e = *colliders_[it->second];
+  if (e.id.valid()) world_->setEnabled(e.id, enabled);
+}
+
+void Physics2D::colliderShapeChanged(Collider& c) {
+  auto it = colliderTags_.find(&c);
+  if (it == colliderTags_.end()) return;
+  ColliderEntry& e = *colliders_[it->second];
+  if (!e.id.valid() || !e.body) return;
+  const ColliderDesc d = describe(c, *e.body);
+  world_->setTrigger(e.id, d.trigger);
+  world_->setOffset(e.id, d.offset);
+  if (dynamic_cast<CircleCollider2D*>(&c))
+    world_->setRadius(e.id, d.radius);
+  else
+    world_->setSize(e.id, d.size);
+  world_->setOneWay(e.id, d.oneWay);
+}
+
+void Physics2D::colliderDestroyed(Collider& c) {
+  auto it = colliderTags_.find(&c);
+  if (it == colliderTags_.end()) return;
+  const uint64_t tag = it->second;
+  ColliderEntry& e = *colliders_[tag];
+  endContactsOf(tag, c);
+  if (e.id.valid()) world_->removeCollider(e.id);
+  if (e.body) std::erase(e.body->colliders, &e);
+  colliderTags_.erase(it);
+  // The entry stays until the end events that name it have been dispatched.
+  e.collider = nullptr;
+  e.body = nullptr;
+  collidersRemoved_ = true;
+  dropEmptyImplicitBodies();
+}
+
+void Physics2D::effectorChanged(GameObject& object) {
+  for (const auto& c : object.components())
+    if (auto* collider = dynamic_cast<Collider*>(c.get())) colliderShapeChanged(*collider);
+}
+
+void Physics2D::dropEmptyImplicitBodies() {
+  bool dropped = false;
+  for (auto& e : bodies_)
+    if (!e->rigidBody && e->colliders.empty() && e->object) {
+      world_->destroyBody(e->id);
+      e->object = nullptr;
+      dropped = true;
+    }
+  if (dropped) removeDeadEntries();
+}
+
+Collider* Physics2D::colliderOf(ColliderId id) const {
+  const ColliderDesc* d = world_->desc(id);
+  if (!d) return nullptr;
+  auto it = colliders_.find(d->user);
+  return it == colliders_.end() ? nullptr : it->second->collider.get();
+}
+
+// --- The step ------------------------------------------------------------------------------------
+
+void Physics2D::step(float dt) {
+  if (mergePending_) {
+    world_->mergeStaticColliders();
+    mergePending_ = false;
+  }
+  syncBeforeStep();
+  world_->step(dt);
+  writeBack();
+  dispatch();
+}
+
+void Physics2D::syncBeforeStep() {
+  if (orderDirty_) {
+    for (auto& e : bodies_)
+      if (e->object) e->depth = depthOf(*e->object);
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
+    movers_.clear();
+    for (auto& e : bodies_)
+      if (e->rigidBody) movers_.push_back(e.get());
+    orderDirty_ = false;
+  }
+  // Only bodies whose objects code touched since the last step (moved, re-parented, scaled, put on
+  // another layer) are brought in line; the world already holds everything else.
+  for (size_t i = 0; i < dirty_.size(); ++i) {
+    BodyEntry* e = dirty_[i];
+    e->dirty = false;
+    GameObject* o = e->raw;
+    const Pose pose = o->worldPose();
+    world_->setPosition(e->id, pose.position);
+    if (!e->rigidBody || !e->rigidBody->freezeRotation) world_->setAngleDeg(e->id, pose.rotationDeg);
+    for (ColliderEntry* c : e->colliders) {
+      Collider* collider = c->collider.get();
+      if (!collider) continue;
+      syncLayer(*c);
+      const Vec2 scale = collider->gameObject().worldPose().scale;
+      if (!(scale == c->scale)) {
+        c->scale = scale;
+        colliderShapeChanged(*collider);
+      }
+    }
+    const int depth = depthOf(*o);
+    if (depth != e->depth) orderDirty_ = true;
+  }
+  dirty_.clear();
+  // Only moving bodies under a parent are carried by it in the write-back; the rest need no start pose.
+  for (BodyEntry* e : movers_)
+    if (e->raw->parent()) e->before = world_->position(e->id);
+}
+
+void Physics2D::watch(GameObject& object, BodyEntry& entry) {
+  watchers_[&object] = &entry;
+  object.watchTransform(true);
+}
+
+void Physics2D::transformTouched(GameObject& object) {
+  if (writingBack_) return;
+  auto it = watchers_.find(&object);
+  if (it == watchers_.end()) return;
+  BodyEntry* e = it->second;
+  if (e->dirty || !e->object) return;
+  e->dirty = true;
+  dirty_.push_back(e);
+}
+
+void Physics2D::syncLayer(ColliderEntry& entry) {
+  const int layer = entry.collider->gameObject().layer();
+  const ColliderDesc* d = world_->desc(entry.id);
+  if (d && d->layer != layer) world_->setLayer(entry.id, layer);
+}
+
+void Physics2D::writeBack() {
+  // The poses written here come from the world: they must not mark the bodies as moved by code.
+  writingBack_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{writingBack_};
+  // Parents first (movers are in depth order): a child's carried motion is known once its parents are in
+  // place.
+  for (BodyEntry* e : movers_) {
+    GameObject* o = e->raw;
+    RigidBody2D* rb = e->rigidBody.get();
+    if (!rb || rb->bodyType == BodyType::Static) continue;
+    Vec2 pos = world_->position(e->id);
+    const Vec3 current = o->position();
+    if (o->parent()) {
+      // The pose the hierarchy gives now, with the local pose untouched, minus where the step started:
+      // what moving parents carried this body by.
+      const Vec2 carried = current.xy() - e->before;
+      if (carried.squaredLength() > 0.0f) {
+        pos += carried;
+        world_->setPosition(e->id, pos);
+      }
+    }
+    o->setPosition({pos.x, pos.y, current.z});
+    if (!rb->freezeRotation) o->setRotation(world_->angleDeg(e->id));
+  }
+}
+
+void Physics2D::deliver(int phase, bool trigger, const ColliderEntry& entry, Collider& mine, Collider& other,
+                        Vec2 normal) {
+  GameObject& receiver = mine.gameObject();
+  // The body a collider was attached to is on its entry: no component search per event.
+  RigidBody2D* rb = entry.body ? entry.body->rigidBody.get() : nullptr;
+  GameObject* body = rb ? &rb->gameObject() : nullptr;
+  if (trigger) {
+    const TriggerContact t{&other.gameObject(), &other, &mine};
+    rt_.dispatchTrigger(receiver, phase, t);
+    if (body && body != &receiver) rt_.dispatchTrigger(*body, phase, t);
+  } else {
+    const Contact c{&other.gameObject(), &other, &mine, normal};
+    rt_.dispatchContact(receiver, phase, c);
+    if (body && body != &receiver) rt_.dispatchContact(*body, phase, c);
+  }
+}
+
+void Physics2D::dispatch() {
+  const std::vector<ContactEvent>& events = world_->events();
+  if (events.empty()) return;
+  // Copy: handlers may add or remove colliders, which changes the world's list. The buffer is kept, so
+  // a steady step allocates nothing.
+  batch_.assign(events.begin(), events.end());
+  dispatching_ = true;
+  for (const ContactEvent& ev : batch_) {
+    auto a = colliders_.find(ev.userA);
+    auto b = colliders_.find(ev.userB);
+    if (a == colliders_.end() || b == colliders_.end()) continue;
+    // Entries are read before any handler runs: a handler that adds colliders may rehash the map.
+    ColliderEntry* ea = a->second.get();
+    ColliderEntry* eb = b->second.get();
+    Collider* ca = ea->collider.get();
+    Collider* cb = eb->collider.get();
+    if (!ca || !cb) continue;  // a removed collider: its end was told when it went
+    const int phase = ev.phase == ContactPhase::Begin ? 0 : ev.phase == ContactPhase::Persist ? 1 : 2;
+    deliver(phase, ev.isTrigger, *ea, *ca, *cb, ev.normalForA);
+    // Both sides hear of the step even when the first one's handler destroyed its own object: the
+    // memory stays until the end of the frame, and the end of the contact follows below.
+    if (cb->alive()) deliver(phase, ev.isTrigger, *eb, *cb, *ca, ev.normalForB);
+  }
+  dispatching_ = false;
+  deliverPendingEnds();
+  // Entries of removed colliders are dropped once their end events are out; the map is only walked
+  // when something was removed, not on every step with contacts.
+  if (collidersRemoved_) {
+    std::erase_if(colliders_, [](const auto& kv) { return !kv.second->collider; });
+    collidersRemoved_ = false;
+  }
+}
+
+void Physics2D::endContactsOf(uint64_t tag, Collider& gone) {
+  // The last step's events list every pair still touching: those contacts end now, for the survivor.
+  for (const ContactEvent& ev : world_->events()) {
+    if (ev.phase == ContactPhase::End) continue;
+    const uint64_t other = ev.userA == tag ? ev.userB : ev.userB == tag ? ev.userA : 0;
+    if (other) pendingEnds_.push_back({other, ev.isTrigger, &gone});
+  }
+  if (!dispatching_) deliverPendingEnds();
+}
+
+void Physics2D::deliverPendingEnds() {
+  // Index loop: an end handler may destroy more colliders, which adds ends of their own.
+  for (size_t i = 0; i < pendingEnds_.size(); ++i) {
+    const PendingEnd end = pendingEnds_[i];
+    auto it = colliders_.find(end.survivor);
+    if (it == colliders_.end()) continue;
+    ColliderEntry* entry = it->second.get();
+    Collider* mine = entry->collider.get();
+    if (mine && mine->alive()) deliver(2, end.trigger, *entry, *mine, *end.gone, {});
+  }
+  pendingEnds_.clear();
+}
+
+namespace {
+
+// A steady colour per layer, so the overlay tells layers apart at a glance.
+Color layerColor(int layer) {
+  // Hues a golden angle apart: neighbouring layer numbers look nothing alike.
+  const float h = std::fmod(static_cast<float>(layer) * 0.618034f, 1.0f) * 6.0f;
+  const float x = 1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f);
+  const int sector = static_cast<int>(h);
+  const float r[] = {1, x, 0, 0, x, 1}, g[] = {x, 1, 1, x, 0, 0}, b[] = {0, 0, x, 1, 1, x};
+  return {0.3f + 0.7f * r[sector], 0.3f + 0.7f * g[sector], 0.3f + 0.7f * b[sector], 1.0f};
+}
+
+}  // namespace
+
+void Physics2D::debugShapes(std::vector<DrawDebugShape>& out, std::vector<std::string>& lines) const {
+  std::map<int, bool> layers;
+  for (const auto& [tag, e] : colliders_) {
+    const ColliderDesc* d = world_->desc(e->id);
+    if (!d || !d->enabled || !e->body) continue;
+    DrawDebugShape s;
+    const Vec2 at = world_->position(e->body->id) + d->offset;
+    s.center = at;
+    const bool circle = dynamic_cast<const CircleCollider2D*>(e->collider.get()) != nullptr;
+    s.kind = circle ? DrawDebugShape::Kind::Circle : DrawDebugShape::Kind::Box;
+    s.size = circle ? Vec2{d->radius, d->radius} : d->size;
+    s.color = layerColor(d->layer);
+    if (d->trigger) s.color.a = 0.5f;
+    layers[d->layer] = true;
+    out.push_back(s);
+  }
+  // The normals of this step's contacts, from the contact point out of the other object.
+  for (const ContactEvent& ev : world_->events()) {
+    if (ev.isTrigger || ev.phase == ContactPhase::End) continue;
+    DrawDebugShape n;
+    n.kind = DrawDebugShape::Kind::Line;
+    n.center = ev.point;
+    n.size = ev.point + ev.normalForB * 0.6f;
+    n.color = {1, 0, 0, 1};
+    out.push_back(n);
+  }
+  for (const auto& [layer, on] : layers) {
+    const std::string& name = rt_.settings().layerName(layer);
+    lines.push_back("layer " + std::to_string(layer) + " " + (name.empty() ? "?" : name));
+  }
+}
+
+}  // namespace tw

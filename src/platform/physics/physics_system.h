@@ -1,0 +1,108 @@
+#pragma once
+// The physics system: one PhysicsWorld for the running scene, kept in step with the scene's objects.
+//
+// Before each step, bodies whose objects code moved (or whose layer changed) are moved in the world.
+// After it, poses are written back parents first; a body under a parent that moved this step is
+// carried by the parent's motion (riders), then contacts are dispatched.
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/runtime.h"
+#include "platform/physics/physics2d.h"
+#include "platform/physics/physics_world.h"
+
+namespace tw {
+
+class Physics2D : public PhysicsSystem {
+ public:
+  explicit Physics2D(Runtime& runtime);
+  ~Physics2D() override;
+
+  /// Installs a physics system on the runtime and returns it.
+  static Physics2D& install(Runtime& runtime);
+  static Physics2D* of(const Runtime& runtime);
+
+  void step(float dt) override;
+  void sceneUnloaded() override {}
+  void transformTouched(GameObject& object) override;
+
+  PhysicsWorld& world() { return *world_; }
+  void refreshLayerMatrix();
+
+  // Called by the components.
+  void bodyEnabled(RigidBody2D& body, bool enabled);
+  void bodyDestroyed(RigidBody2D& body);
+  void colliderEnabled(Collider& collider, bool enabled);
+  void colliderDestroyed(Collider& collider);
+  void colliderShapeChanged(Collider& collider);
+  void effectorChanged(GameObject& object);
+
+  Collider* colliderOf(ColliderId id) const;
+  /// Outlines of every enabled collider coloured by layer, this step's contact normals, and a line per
+  /// layer shown, for the debug overlay.
+  void debugShapes(std::vector<struct DrawDebugShape>& out, std::vector<std::string>& lines) const;
+
+ private:
+  struct BodyEntry;
+  struct ColliderEntry {
+    Ref<Collider> collider;
+    ColliderId id;
+    BodyEntry* body = nullptr;
+    Vec2 scale{1, 1};
+    /// On a child of the body's object: its layer changes do not show in the body's transform stamp.
+    bool onChild = false;
+  };
+  struct BodyEntry {
+    Ref<GameObject> object;
+    GameObject* raw = nullptr;   // the same object; entries go before their objects do
+    Ref<RigidBody2D> rigidBody;  // null for the implicit static body of loose colliders
+    BodyId id;
+    bool dirty = false;  // code touched its transform since the last step
+    Vec2 before;
+    int depth = 0;
+    std::vector<ColliderEntry*> colliders;
+  };
+
+  BodyEntry& entryFor(GameObject& object, RigidBody2D* rigidBody);
+  ColliderDesc describe(const Collider& collider, const BodyEntry& body) const;
+  void attachCollider(Collider& collider);
+  void syncBeforeStep();
+  void syncLayer(ColliderEntry& entry);
+  void writeBack();
+  void dispatch();
+  void deliver(int phase, bool trigger, const ColliderEntry& entry, Collider& mine, Collider& other,
+               Vec2 normal);
+  /// A collider is going: whatever it touched hears the end of the contact now, while it still exists.
+  void endContactsOf(uint64_t tag, Collider& gone);
+  void deliverPendingEnds();
+  void dropEmptyImplicitBodies();
+  void removeDeadEntries();
+  void watch(GameObject& object, BodyEntry& entry);
+
+  Runtime& rt_;
+  std::unique_ptr<PhysicsWorld> world_;
+  std::vector<std::unique_ptr<BodyEntry>> bodies_;  // in depth order
+  std::vector<BodyEntry*> movers_;                  // those with a rigid body, in depth order
+  std::unordered_map<const GameObject*, BodyEntry*> byObject_;
+  std::vector<ContactEvent> batch_;
+  struct PendingEnd {
+    uint64_t survivor;  // user tag of the collider that stays
+    bool trigger;
+    Collider* gone;  // destroyed this frame; its memory lasts until the frame's end
+  };
+  std::vector<PendingEnd> pendingEnds_;
+  bool dispatching_ = false;
+  std::unordered_map<const GameObject*, BodyEntry*> watchers_;  // objects whose moves concern a body
+  std::vector<BodyEntry*> dirty_;
+  bool writingBack_ = false;
+  std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> colliders_;  // by user tag
+  std::unordered_map<const Collider*, uint64_t> colliderTags_;
+  uint64_t nextTag_ = 1;
+  bool mergePending_ = false;
+  bool collidersRemoved_ = false;  // entries wait in colliders_ for their end events
+  bool orderDirty_ = false;
+};
+
+}  // namespace tw

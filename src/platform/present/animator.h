@@ -1,0 +1,51 @@
+#pragma once
+// Animation controllers: named trigger, bool and float parameters. The front-end picks sprite frames
+// from them; the game only sets and reads parameters.
+
+#include <map>
+#include <string>
+
+#include "platform/core/component_type.h"
+
+namespace tw {
+
+class Animator : public Component {
+ public:
+  /// Name of the animation graph the front-end uses for this object.
+  std::string controller;
+  /// Advance in real time (unscaled) instead of game time: animations that run while paused.
+  bool unscaledTime = false;
+
+  static void describe(TypeBuilder<Animator>& t);
+
+  void setTrigger(const std::string& name) { triggers_[name] = true; }
+  void resetTrigger(const std::string& name) { triggers_[name] = false; }
+  /// Whether a trigger was set and not yet consumed by the front-end.
+  bool triggerSet(const std::string& name) const;
+  /// The front-end consumes a trigger when it acts on it.
+  bool consumeTrigger(const std::string& name);
+  void setBool(const std::string& name, bool value) { bools_[name] = value; }
+  bool getBool(const std::string& name) const;
+  void setFloat(const std::string& name, float value) { floats_[name] = value; }
+  float getFloat(const std::string& name) const;
+  /// Seconds the animation has played, in game or real time by `unscaledTime`.
+  double playTime() const { return playTime_; }
+  void advance(double gameDelta, double realDelta) { playTime_ += unscaledTime ? realDelta : gameDelta; }
+
+  /// The last trigger fired, with the play time at that moment (for the front-end's one-shot clips).
+  const std::string& lastTrigger() const { return lastTrigger_; }
+
+  Json parametersJson() const;
+
+ private:
+  std::map<std::string, bool> triggers_;
+  std::map<std::string, bool> bools_;
+  std::map<std::string, float> floats_;
+  std::string lastTrigger_;
+  double playTime_ = 0.0;
+};
+
+/// Advances every animator on an active object; the runtime's frame calls it after the frame moments.
+void advanceAnimators(Runtime& runtime);
+
+}  // namespace tw

@@ -1,0 +1,183 @@
+#include "platform/present/ui.h"
+
+#include "platform/core/runtime.h"
+#include "platform/present/audio_source.h"
+
+namespace tw {
+
+void Canvas::describe(TypeBuilder<Canvas>& t) {
+  t.field("referenceWidth", &Canvas::referenceWidth);
+  t.field("referenceHeight", &Canvas::referenceHeight);
+}
+
+void UiRect::describe(TypeBuilder<UiRect>& t) {
+  t.field("anchor", &UiRect::anchor);
+  t.field("offset", &UiRect::offset);
+  t.field("size", &UiRect::size);
+  t.field("pivot", &UiRect::pivot);
+  t.field("stretch", &UiRect::stretch);
+}
+
+void Image::describe(TypeBuilder<Image>& t) {
+  t.field("sprite", &Image::sprite);
+  t.field("color", &Image::color);
+}
+
+void Text::describe(TypeBuilder<Text>& t) {
+  t.field("text", &Text::text);
+  t.field("fontSize", &Text::fontSize);
+  t.field("color", &Text::color);
+  t.field("alignment", &Text::alignment);
+}
+
+void Button::describe(TypeBuilder<Button>& t) {
+  t.field("interactable", &Button::interactable);
+  t.field("target", &Button::target);
+  t.field("operation", &Button::operation);
+  t.field("argument", &Button::argument);
+  t.field("clickSound", &Button::clickSound);
+  t.state("clicks", &Button::clicks);
+}
+
+CanvasRect canvasRect(const GameObject& widget) {
+  const GameObject* parent = widget.parent();
+  CanvasRect outer;
+  if (const Canvas* canvas = widget.getComponent<Canvas>())
+    return {0, 0, canvas->referenceWidth, canvas->referenceHeight};
+  if (parent) outer = canvasRect(*parent);
+  const UiRect* rect = widget.getComponent<UiRect>();
+  if (!rect || rect->stretch) return outer;
+  const Vec3 scale = widget.localScale();
+  const float w = rect->size.x * scale.x, h = rect->size.y * scale.y;
+  const float px = outer.x + outer.w * rect->anchor.x + rect->offset.x;
+  const float py = outer.y + outer.h * rect->anchor.y + rect->offset.y;
+  return {px - w * rect->pivot.x, py - h * rect->pivot.y, w, h};
+}
+
+bool Button::click() {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  ++clicks;
+  if (clickSound)
+    if (AudioSource* source = getComponent<AudioSource>()) source->playOneShot(clickSound);
+  if (GameObject* t = target.get(); t && !operation.empty()) {
+    std::vector<std::string> args;
+    if (!argument.empty()) args.push_back(argument);
+    bool called = false;
+    for (const auto& c : t->components()) {
+      if (!c->alive() || !c->type().operation(operation)) continue;
+      runtime().callOperation(*c, operation, args);
+      called = true;
+      break;
+    }
+    if (!called)
+      runtime().log().error("button " + gameObject().path() + ": no operation \"" + operation + "\" on " +
+                            t->path());
+  }
+  // Handlers may destroy the button: walk a copy.
+  auto handlers = listeners_;
+  for (auto& h : handlers) h();
+  return true;
+}
+
+void VirtualButton::describe(TypeBuilder<VirtualButton>& t) {
+  t.field("action", &VirtualButton::action);
+  t.state("held", &VirtualButton::held);
+}
+
+void VirtualButton::pointerDown() {
+  if (held_ || action.empty()) return;
+  held_ = true;
+  InputRegistry& pad = runtime().input().onScreen;
+  const char last = action.back();
+  if (last == '+' || last == '-')
+    pad.setAxis(action.substr(0, action.size() - 1), last == '+' ? 1.0f : -1.0f);
+  else
+    pad.press(action);
+}
+
+void VirtualButton::pointerUp() {
+  if (!held_) return;
+  held_ = false;
+  InputRegistry& pad = runtime().input().onScreen;
+  const char last = action.back();
+  if (last == '+' || last == '-')
+    pad.setAxis(action.substr(0, action.size() - 1), 0.0f);
+  else
+    pad.release(action);
+}
+
+bool UiSystem::clickByName(Runtime& rt, const std::string& name) {
+  Button* found = nullptr;
+  rt.forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy() && o.name() == name)
+      if (Button* b = o.getComponent<Button>()) found = b;
+  });
+  return found && found->click();
+}
+
+namespace {
+
+bool hasCanvasAncestor(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (p->getComponent<Canvas>()) return true;
+  return false;
+}
+
+}  // namespace
+
+bool UiSystem::clickAt(Runtime& rt, float x, float y) {
+  Button* top = nullptr;  // the last one drawn is on top
+  rt.forEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    Button* b = o.getComponent<Button>();
+    if (b && b->interactable && b->enabled() && hasCanvasAncestor(o) && canvasRect(o).contains(x, y)) top = b;
+  });
+  return top && top->click();
+}
+
+VirtualButton* UiSystem::controlAt(Runtime& rt, float x, float y) {
+  VirtualButton* top = nullptr;
+  rt.forEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    VirtualButton* v = o.getComponent<VirtualButton>();
+    if (v && v->enabled() && hasCanvasAncestor(o) && canvasRect(o).contains(x, y)) top = v;
+  });
+  return top;
+}
+
+void UiSystem::collect(Runtime& rt, DrawList& out) {
+  out.widgets.clear();
+  UiSystem* ui = rt.service<UiSystem>();
+  const GameObject* selected = ui ? ui->selected.get() : nullptr;
+  rt.forEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy() || !hasCanvasAncestor(o)) return;
+    if (const Canvas* canvas = o.getComponent<Canvas>()) {
+      out.canvasWidth = canvas->referenceWidth;
+      out.canvasHeight = canvas->referenceHeight;
+    }
+    const CanvasRect r = canvasRect(o);
+    const Button* button = o.getComponent<Button>();
+    if (const Image* image = o.getComponent<Image>(); image && image->enabled()) {
+      DrawWidget w;
+      w.kind = button ? DrawWidget::Kind::Button : DrawWidget::Kind::Image;
+      w.x = r.x, w.y = r.y, w.w = r.w, w.h = r.h;
+      w.sprite = image->sprite ? image->sprite->name : "";
+      w.color = image->color;
+      w.interactable = !button || button->interactable;
+      w.selected = selected == &o;
+      out.widgets.push_back(std::move(w));
+    }
+    if (const Text* text = o.getComponent<Text>(); text && text->enabled()) {
+      DrawWidget w;
+      w.kind = DrawWidget::Kind::Text;
+      w.x = r.x, w.y = r.y, w.w = r.w, w.h = r.h;
+      w.text = text->text;
+      w.fontSize = text->fontSize;
+      w.color = text->color;
+      w.align = text->alignment;
+      out.widgets.push_back(std::move(w));
+    }
+  });
+}
+
+}  // namespace tw

@@ -1,0 +1,95 @@
+#include "platform/scene/field_codec.h"
+
+#include <cstdio>
+
+#include "platform/core/object.h"
+
+namespace tw {
+
+void requireType(const Json& j, bool ok, const char* expected) {
+  if (!ok) throw FieldError(std::string("expected ") + expected + ", found " + j.dump());
+}
+
+namespace {
+
+float number(const Json& j) {
+  requireType(j, j.is_number(), "a number");
+  return j.get<float>();
+}
+
+}  // namespace
+
+void FieldCodec<Vec2>::load(Vec2& v, const Json& j, LoadContext&) {
+  requireType(j, j.is_array() && j.size() == 2, "[x, y]");
+  v = {number(j[0]), number(j[1])};
+}
+
+void FieldCodec<Vec3>::load(Vec3& v, const Json& j, LoadContext&) {
+  requireType(j, j.is_array() && (j.size() == 2 || j.size() == 3), "[x, y] or [x, y, z]");
+  v = {number(j[0]), number(j[1]), j.size() == 3 ? number(j[2]) : 0.0f};
+}
+
+void FieldCodec<Color>::load(Color& v, const Json& j, LoadContext&) {
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    unsigned r = 0, g = 0, b = 0, a = 255;
+    const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
+                    (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
+    requireType(j, ok, "a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    v = Color::fromBytes(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
+                         static_cast<uint8_t>(a));
+    return;
+  }
+  requireType(j, j.is_array() && (j.size() == 3 || j.size() == 4), "[r, g, b(, a)] or \"#rrggbb\"");
+  v = {number(j[0]), number(j[1]), number(j[2]), j.size() == 4 ? number(j[3]) : 1.0f};
+}
+
+void FieldCodec<LayerMask>::load(LayerMask& v, const Json& j, LoadContext& ctx) {
+  if (j.is_number_unsigned() || j.is_number_integer()) {
+    v.bits = j.get<uint32_t>();
+    return;
+  }
+  requireType(j, j.is_array(), "a list of layer names or numbers");
+  v.bits = 0;
+  for (const auto& item : j) {
+    int layer = -1;
+    if (item.is_string()) {
+      layer = ctx.layer(item.get<std::string>());
+      // A layer the project does not define selects nothing.
+      if (layer < 0) continue;
+    } else {
+      requireType(item, item.is_number_integer(), "a layer name or number");
+      layer = item.get<int>();
+      if (layer < 0 || layer > 31) throw FieldError("layer number out of range: " + item.dump());
+    }
+    v.bits |= 1u << layer;
+  }
+}
+
+void FieldCodec<const Sprite*>::load(const Sprite*& v, const Json& j, LoadContext& ctx) {
+  if (j.is_null()) {
+    v = nullptr;
+    return;
+  }
+  requireType(j, j.is_string(), "a sprite name");
+  v = ctx.sprite(j.get<std::string>());
+}
+
+void FieldCodec<const AudioClip*>::load(const AudioClip*& v, const Json& j, LoadContext& ctx) {
+  if (j.is_null()) {
+    v = nullptr;
+    return;
+  }
+  requireType(j, j.is_string(), "a clip name");
+  v = ctx.clip(j.get<std::string>());
+}
+
+void FieldCodec<Ref<GameObject>>::load(Ref<GameObject>& v, const Json& j, LoadContext& ctx) {
+  v = ctx.resolveObject(j);
+}
+
+Json FieldCodec<Ref<GameObject>>::save(const Ref<GameObject>& v, SaveContext& ctx) {
+  return ctx.objectRef(v.get());
+}
+
+}  // namespace tw

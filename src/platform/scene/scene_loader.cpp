@@ -1,0 +1,454 @@
+#include "platform/scene/scene_loader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/scene/asset_store.h"
+#include "platform/scene/scene_error.h"
+
+namespace tw {
+
+std::string readTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw SceneError(path + ": cannot be read");
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+namespace {
+
+Json parseFile(const std::string& file) {
+  try {
+    return Json::parse(readTextFile(file));
+  } catch (const Json::parse_error& e) {
+    throw SceneError(file + ": not valid JSON: " + e.what());
+  }
+}
+
+std::string joinPath(const std::string& parent, const std::string& name) {
+  return parent.empty() ? name : parent + "/" + name;
+}
+
+}  // namespace
+
+// Resolves references while one batch (a scene, a loadable object or a copy) is assembled.
+class LoaderContext : public LoadContext {
+ public:
+  LoaderContext(SceneLoader& loader, bool copied) : loader_(loader), copied_(copied) {}
+
+  GameObject* resolveObject(const Json& v) override {
+    if (v.is_null()) return nullptr;
+    if (copied_) return remapped(v);
+    if (v.is_string()) {
+      GameObject* o = loader_.resolvePath(v.get<std::string>());
+      if (!o) throw FieldError("no object at path \"" + v.get<std::string>() + "\"");
+      return o;
+    }
+    if (v.is_object() && (v.contains("resource") || v.contains("template")))
+      return const_cast<GameObject*>(&loader_.namedTemplate(v, ""));
+    if (v.is_object() && v.contains("path")) return resolveObject(v["path"]);
+    throw FieldError("expected an object path, {\"resource\": name} or null, found " + v.dump());
+  }
+
+  Component* resolveComponent(const Json& v, bool (*test)(const Component*), const char*) override {
+    if (v.is_null()) return nullptr;
+    GameObject* o = resolveObject(v);
+    size_t index = 0;
+    if (copied_)
+      index = v.value("index", 0u);
+    else if (v.is_object() && v.contains("index"))
+      index = v["index"].get<size_t>();
+    // A copy's index counts every component of the object (see CopySaveContext), a scene's only those of
+    // the field's type.
+    size_t seen = 0;
+    for (const auto& c : o->components()) {
+      if (!c->alive() || !(copied_ || test(c.get()))) continue;
+      if (seen++ == index && test(c.get())) return c.get();
+    }
+    throw FieldError("no component of the field's type on \"" + o->path() + "\"");
+  }
+
+  const Sprite* sprite(const std::string& name) override { return loader_.rt_.assets().sprite(name); }
+  const AudioClip* clip(const std::string& name) override { return loader_.rt_.assets().clip(name); }
+  int layer(const std::string& name) override { return loader_.rt_.settings().layer(name); }
+
+ private:
+  // Copies: a reference into the copied tree points at the copy, any other at the same object.
+  GameObject* remapped(const Json& v) {
+    auto* source = reinterpret_cast<const GameObject*>(v.at("object").get<uintptr_t>());
+    auto it = loader_.copies_.find(source);
+    return it != loader_.copies_.end() ? it->second : const_cast<GameObject*>(source);
+  }
+
+  SceneLoader& loader_;
+  bool copied_;
+};
+
+namespace {
+
+// Writes references of a copy source as raw object addresses; the copy's loader remaps them.
+class CopySaveContext : public SaveContext {
+ public:
+  Json objectRef(const GameObject* o) override {
+    return o ? Json{{"object", reinterpret_cast<uintptr_t>(o)}} : Json(nullptr);
+  }
+  Json componentRef(const Component* c) override {
+    if (!c) return nullptr;
+    size_t index = 0;
+    // Its place among all the object's components: the field's type may be a base of several.
+    for (const auto& other : c->gameObject().components()) {
+      if (other.get() == c) break;
+      if (other->alive()) ++index;
+    }
+    return Json{{"object", reinterpret_cast<uintptr_t>(&c->gameObject())}, {"index", index}};
+  }
+};
+
+}  // namespace
+
+Json PathSaveContext::objectRef(const GameObject* o) {
+  return o && o->alive() ? Json(o->path()) : Json(nullptr);
+}
+
+Json PathSaveContext::componentRef(const Component* c) {
+  return c && c->alive() ? Json(c->gameObject().path()) : Json(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+SceneLoader::Parsed SceneLoader::parseScene(const std::string& name) const {
+  const std::string file = rt_.config_.assetsDir + "/scenes/" + name + ".json";
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
+    throw SceneError("not a scene name: \"" + name + "\"");
+  if (!std::filesystem::exists(file)) throw SceneError(file + ": no such scene \"" + name + "\"");
+  Parsed parsed{name, file, parseFile(file)};
+  if (!parsed.doc.is_object() || !parsed.doc.contains("objects") || !parsed.doc["objects"].is_array())
+    throw SceneError(file + ": expected {\"objects\": [...]}");
+  return parsed;
+}
+
+void SceneLoader::buildScene(const Parsed& parsed) {
+  file_ = parsed.file;
+  const size_t rootsBefore = rt_.roots_.size();
+  ++rt_.building_;
+  try {
+    if (parsed.doc.contains("templates")) {
+      for (const Json& t : parsed.doc["templates"]) {
+        Tree tree = parseTree(file_, t);
+        const std::string name = tree.root->name();
+        rt_.sceneTemplates_[name] = std::move(tree);
+      }
+    }
+    for (const Json& j : parsed.doc["objects"]) batchRoots_.push_back(&buildObject(j, nullptr, nullptr, ""));
+    loadPending();
+  } catch (...) {
+    --rt_.building_;
+    // Take down what was half built; the roots from before (run-long objects) stay.
+    std::vector<GameObject*> built(rt_.roots_.begin() + static_cast<long>(rootsBefore), rt_.roots_.end());
+    for (GameObject* root : built) rt_.destroy(*root);
+    rt_.sceneTemplates_.clear();
+    rt_.freeDestroyed();
+    throw;
+  }
+  --rt_.building_;
+  for (GameObject* root : batchRoots_)
+    if (root->alive()) rt_.bringToLife(*root);
+}
+
+SceneLoader::Tree SceneLoader::parseTree(const std::string& file, const Json& j) {
+  // Templates are assembled in a loader of their own so their references resolve inside them.
+  SceneLoader inner(rt_);
+  inner.file_ = file;
+  Tree tree;
+  tree.root = &inner.buildObject(j, nullptr, &tree, "");
+  inner.batchRoots_.push_back(tree.root);
+  inner.loadPending();
+  return tree;
+}
+
+const GameObject& SceneLoader::resourceTemplate(const std::string& name) {
+  auto it = rt_.templates_.find(name);
+  if (it != rt_.templates_.end()) return *it->second.root;
+  const std::string file = rt_.config_.assetsDir + "/resources/" + name + ".json";
+  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
+      !std::filesystem::exists(file))
+    throw SceneError(file + ": no loadable object \"" + name + "\"");
+  ++rt_.building_;
+  try {
+    Tree tree = parseTree(file, parseFile(file));
+    tree.root->setName(name);  // a loadable object is named by its file
+    --rt_.building_;
+    return *(rt_.templates_[name] = std::move(tree)).root;
+  } catch (...) {
+    --rt_.building_;
+    throw;
+  }
+}
+
+const GameObject& SceneLoader::namedTemplate(const Json& ref, const std::string& where) {
+  if (ref.contains("resource")) return resourceTemplate(ref["resource"].get<std::string>());
+  const std::string name = ref.value("template", "");
+  auto it = rt_.sceneTemplates_.find(name);
+  if (it == rt_.sceneTemplates_.end())
+    throw SceneError(where + (where.empty() ? "" : ": ") + "no template \"" + name + "\" in this scene");
+  return *it->second.root;
+}
+
+GameObject* SceneLoader::resolvePath(const std::string& path) const {
+  const std::string first = path.substr(0, path.find('/'));
+  const std::string rest = path.find('/') == std::string::npos ? "" : path.substr(path.find('/') + 1);
+  auto descend = [&](GameObject* o) -> GameObject* {
+    size_t start = 0;
+    while (o && start < rest.size()) {
+      size_t end = rest.find('/', start);
+      if (end == std::string::npos) end = rest.size();
+      o = o->findChild(rest.substr(start, end - start));
+      start = end + 1;
+    }
+    return o;
+  };
+  for (GameObject* root : batchRoots_)
+    if (root->name() == first)
+      if (GameObject* o = descend(root)) return o;
+  // Run-long objects from earlier scenes can be named too.
+  for (GameObject* root : rt_.roots_)
+    if (root->name() == first)
+      if (GameObject* o = descend(root)) return o;
+  return nullptr;
+}
+
+GameObject& SceneLoader::makeObject(const std::string& name, GameObject* parent, Tree* tree) {
+  if (!tree) return rt_.newObject(name, parent);
+  auto object = std::make_unique<GameObject>(rt_, name, rt_.nextObjectId_++);
+  GameObject& ref = *object;
+  tree->objects.push_back(std::move(object));
+  if (parent) parent->children_.push_back(&ref);
+  ref.parent_ = parent;
+  ref.refreshActiveInHierarchy();
+  return ref;
+}
+
+GameObject& SceneLoader::buildObject(const Json& j, GameObject* parent, Tree* tree,
+                                     const std::string& parentPath) {
+  if (!j.is_object())
+    throw SceneError(file_ + ": " + (parentPath.empty() ? "objects" : parentPath) +
+                     ": expected an object, found " + j.dump());
+  const std::string name =
+      j.value("name", j.contains("instance") ? std::string() : std::string("GameObject"));
+  GameObject* object = nullptr;
+  if (j.contains("instance")) {
+    const std::string where = file_ + ": " + joinPath(parentPath, name.empty() ? "(instance)" : name);
+    const Json& ref = j["instance"];
+    if (!ref.is_object())
+      throw SceneError(where + ": instance: expected {\"resource\": name} or {\"template\": name}");
+    object = &copyTree(namedTemplate(ref, where), parent, tree);
+    if (!name.empty()) object->setName(name);
+  } else {
+    if (!j["name"].is_string() && j.contains("name"))
+      throw SceneError(file_ + ": " + joinPath(parentPath, "?") + ": name: expected a string");
+    object = &makeObject(name, parent, tree);
+  }
+  const std::string path = joinPath(parentPath, object->name());
+  const std::string where = file_ + ": " + path;
+  applyProperties(*object, j, where);
+  if (j.contains("components")) addComponents(*object, j["components"], where);
+  if (j.contains("children")) {
+    if (!j["children"].is_array()) throw SceneError(where + ": children: expected a list");
+    for (const Json& child : j["children"]) buildObject(child, object, tree, path);
+  }
+  if (j.contains("overrides")) applyOverrides(*object, j["overrides"], where);
+  static const char* known[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
+                                "scale", "components", "children", "instance", "overrides"};
+  for (const auto& [key, value] : j.items()) {
+    bool ok = false;
+    for (const char* k : known) ok = ok || key == k;
+    if (!ok) throw SceneError(where + ": " + key + ": unknown object property");
+  }
+  return *object;
+}
+
+void SceneLoader::applyProperties(GameObject& o, const Json& j, const std::string& where) {
+  struct NullContext : LoadContext {
+    GameObject* resolveObject(const Json&) override { return nullptr; }
+    Component* resolveComponent(const Json&, bool (*)(const Component*), const char*) override {
+      return nullptr;
+    }
+    const Sprite* sprite(const std::string&) override { return nullptr; }
+    const AudioClip* clip(const std::string&) override { return nullptr; }
+    int layer(const std::string&) override { return -1; }
+  } none;
+  auto property = [&](const char* key, auto&& apply) {
+    if (!j.contains(key)) return;
+    try {
+      apply(j[key]);
+    } catch (const FieldError& e) {
+      throw SceneError(where + ": " + key + ": " + e.what());
+    } catch (const Json::exception& e) {
+      throw SceneError(where + ": " + key + ": " + e.what());
+    }
+  };
+  property("tag", [&](const Json& v) {
+    requireType(v, v.is_string(), "a string");
+    o.tag_ = v.get<std::string>();
+  });
+  property("layer", [&](const Json& v) {
+    int layer = -1;
+    if (v.is_string()) {
+      layer = rt_.settings().layer(v.get<std::string>());
+      if (layer < 0) throw FieldError("the project defines no layer \"" + v.get<std::string>() + "\"");
+    } else {
+      requireType(v, v.is_number_integer(), "a layer name or number");
+      layer = v.get<int>();
+      if (layer < 0 || layer > 31) throw FieldError("layer number out of range: " + v.dump());
+    }
+    o.layer_ = layer;
+  });
+  property("active", [&](const Json& v) {
+    requireType(v, v.is_boolean(), "true or false");
+    o.active_ = v.get<bool>();
+    o.refreshActiveInHierarchy();
+  });
+  property("position", [&](const Json& v) { FieldCodec<Vec3>::load(o.localPosition_, v, none); });
+  property("rotation", [&](const Json& v) {
+    requireType(v, v.is_number(), "degrees");
+    o.localRotation_ = v.get<float>();
+  });
+  property("scale", [&](const Json& v) {
+    Vec3 s{1, 1, 1};
+    FieldCodec<Vec3>::load(s, v, none);
+    if (v.size() == 2) s.z = 1.0f;
+    o.localScale_ = s;
+  });
+}
+
+void SceneLoader::addComponents(GameObject& o, const Json& list, const std::string& where) {
+  if (!list.is_array()) throw SceneError(where + ": components: expected a list");
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Json& c = list[i];
+    const std::string slot = where + ": components[" + std::to_string(i) + "]";
+    if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+      throw SceneError(slot + ": type: expected a component type name");
+    const std::string typeName = c["type"].get<std::string>();
+    const ComponentType* type = rt_.registry().find(typeName);
+    if (!type) throw SceneError(slot + ": type: unknown component type \"" + typeName + "\"");
+    for (const auto& [key, value] : c.items())
+      if (key != "type" && key != "fields" && key != "enabled")
+        throw SceneError(slot + " (" + typeName + "): " + key + ": unknown component property");
+    Component* component = o.addComponentByName(typeName);
+    if (c.contains("enabled")) {
+      if (!c["enabled"].is_boolean())
+        throw SceneError(slot + " (" + typeName + "): enabled: expected true or false");
+      component->enabled_ = c["enabled"].get<bool>();
+    }
+    if (c.contains("fields")) {
+      if (!c["fields"].is_object())
+        throw SceneError(slot + " (" + typeName + "): fields: expected an object");
+      pending_.push_back({component, c["fields"], where + ": component " + typeName, false});
+    }
+  }
+}
+
+void SceneLoader::applyOverrides(GameObject& o, const Json& list, const std::string& where) {
+  if (!list.is_array()) throw SceneError(where + ": overrides: expected a list");
+  for (const Json& entry : list) {
+    const std::string rel = entry.value("path", "");
+    GameObject* target = &o;
+    size_t start = 0;
+    while (target && start < rel.size()) {
+      size_t end = rel.find('/', start);
+      if (end == std::string::npos) end = rel.size();
+      target = target->findChild(rel.substr(start, end - start));
+      start = end + 1;
+    }
+    if (!target) throw SceneError(where + ": overrides: no child \"" + rel + "\"");
+    const std::string typeName = entry.value("type", "");
+    const ComponentType* type = rt_.registry().find(typeName);
+    if (!type) throw SceneError(where + ": overrides: type: unknown component type \"" + typeName + "\"");
+    Component* component = nullptr;
+    for (const auto& c : target->components())
+      if (&c->type() == type) component = c.get();
+    if (!component)
+      throw SceneError(where + ": overrides: no " + typeName + " on \"" + target->path() + "\"");
+    if (entry.contains("enabled")) component->enabled_ = entry["enabled"].get<bool>();
+    if (entry.contains("fields"))
+      pending_.push_back({component, entry["fields"], where + ": " + rel + ": component " + typeName, false});
+  }
+}
+
+GameObject& SceneLoader::copyTree(const GameObject& source, GameObject* parent, Tree* tree) {
+  GameObject& copy = makeObject(source.name(), parent, tree);
+  copies_[&source] = &copy;
+  copy.tag_ = source.tag_;
+  copy.layer_ = source.layer_;
+  copy.active_ = source.active_;
+  copy.refreshActiveInHierarchy();
+  copy.localPosition_ = source.localPosition_;
+  copy.localRotation_ = source.localRotation_;
+  copy.localScale_ = source.localScale_;
+  CopySaveContext save;
+  for (const auto& c : source.components()) {
+    if (!c->alive()) continue;
+    Component* added = copy.addComponentByName(c->type().name);
+    added->enabled_ = c->enabled_;
+    Json fields = Json::object();
+    for (const FieldInfo& f : c->type().fields)
+      if (f.settable) fields[f.name] = f.save(*c, save);
+    pending_.push_back({added, std::move(fields), source.path() + ": component " + c->type().name, true});
+  }
+  for (const GameObject* child : source.children())
+    if (child->alive()) copyTree(*child, &copy, tree);
+  return copy;
+}
+
+void SceneLoader::loadPending() {
+  for (const PendingFields& p : pending_) {
+    LoaderContext ctx(*this, p.copied);
+    const ComponentType& type = p.component->type();
+    for (const auto& [name, value] : p.fields.items()) {
+      const FieldInfo* field = type.field(name);
+      if (!field) throw SceneError(p.where + ": field \"" + name + "\": unknown field");
+      if (!field->settable || !field->load)
+        throw SceneError(p.where + ": field \"" + name + "\": read-only state, not settable");
+      try {
+        field->load(*p.component, value, ctx);
+      } catch (const FieldError& e) {
+        throw SceneError(p.where + ": field \"" + name + "\": " + e.what());
+      } catch (const SceneError& e) {
+        throw SceneError(p.where + ": field \"" + name + "\": " + e.what());
+      } catch (const Json::exception& e) {
+        throw SceneError(p.where + ": field \"" + name + "\": " + e.what());
+      }
+    }
+  }
+  pending_.clear();
+}
+
+GameObject& SceneLoader::instantiate(const GameObject& source, GameObject* parent, const std::string& name) {
+  file_ = "copy of " + source.path();
+  ++rt_.building_;
+  GameObject* copy = nullptr;
+  try {
+    // Built as a root and placed afterwards: a copy put under its own source (or under one of the
+    // source's children) must not find itself among the objects it copies.
+    copy = &copyTree(source, nullptr, nullptr);
+    if (parent) {
+      rt_.detach(*copy);
+      rt_.attach(*copy, parent);
+      copy->refreshActiveInHierarchy();
+    }
+    copy->setName(name);
+    batchRoots_.push_back(copy);
+    loadPending();
+  } catch (...) {
+    --rt_.building_;
+    if (copy) rt_.destroy(*copy);
+    throw;
+  }
+  --rt_.building_;
+  rt_.bringToLife(*copy);
+  return *copy;
+}
+
+}  // namespace tw

@@ -1,0 +1,86 @@
+#pragma once
+// Builds scene objects from JSON: scenes (assets/scenes/NAME.json), loadable objects
+// (assets/resources/NAME.json) and copies of templates.
+//
+// Scene file:
+//   {"objects": [OBJECT...], "templates": [OBJECT...]}
+// OBJECT:
+//   {"name": "Neko", "tag": "Player", "layer": "Player" (or a number), "active": true,
+//    "position": [x, y(, z)], "rotation": degrees, "scale": [x, y(, z)],
+//    "components": [{"type": "PlayerMovement", "enabled": true, "fields": {"maxWalkSpeedX": 5.86}}],
+//    "children": [OBJECT...]}
+// or an instance of a template with overrides:
+//   {"instance": {"resource": "gethp"} | {"template": "Goomba"}, "name": ..., "position": ...,
+//    "overrides": [{"path": "Child/Grandchild" (or ""), "type": "Enemy", "fields": {...}}]}
+// Reference values: an object path from a root ("Canvas/Dash Panel"), {"resource": NAME},
+// {"template": NAME}, or null. A component reference names the object; the first component of the
+// field's type on it is taken, or {"path": ..., "index": n} for the n-th one.
+//
+// Every failure throws SceneError with the file, the object path and the field.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/runtime.h"
+#include "platform/scene/field_codec.h"
+
+namespace tw {
+
+class SceneLoader {
+ public:
+  explicit SceneLoader(Runtime& runtime) : rt_(runtime) {}
+
+  struct Parsed {
+    std::string name;
+    std::string file;
+    Json doc;
+  };
+  /// Reads and parses a scene file; nothing in the running scene changes.
+  Parsed parseScene(const std::string& name) const;
+  /// Builds the parsed scene's objects, sets their fields and brings them to life.
+  void buildScene(const Parsed& parsed);
+  /// The template of a loadable object, loaded on first use and kept for the run.
+  const GameObject& resourceTemplate(const std::string& name);
+  /// A live deep copy of `source` with its internal references remapped.
+  GameObject& instantiate(const GameObject& source, GameObject* parent, const std::string& name);
+
+ private:
+  using Tree = Runtime::TemplateTree;
+  /// One component's field values waiting for every object of the batch to exist.
+  struct PendingFields {
+    Component* component;
+    Json fields;
+    std::string where;  // "file: object path: component Type"
+    bool copied;        // values saved from a live copy source (ids, not paths)
+  };
+
+  GameObject& makeObject(const std::string& name, GameObject* parent, Tree* tree);
+  GameObject& buildObject(const Json& j, GameObject* parent, Tree* tree, const std::string& parentPath);
+  GameObject& copyTree(const GameObject& source, GameObject* parent, Tree* tree);
+  void applyProperties(GameObject& o, const Json& j, const std::string& where);
+  void addComponents(GameObject& o, const Json& list, const std::string& where);
+  void applyOverrides(GameObject& o, const Json& list, const std::string& where);
+  void loadPending();
+  const GameObject& namedTemplate(const Json& ref, const std::string& where);
+  GameObject* resolvePath(const std::string& path) const;
+  Tree parseTree(const std::string& file, const Json& j);
+
+  friend class LoaderContext;
+  Runtime& rt_;
+  std::string file_;
+  std::vector<GameObject*> batchRoots_;  // roots being built, searched first for references
+  std::vector<PendingFields> pending_;
+  std::unordered_map<const GameObject*, GameObject*> copies_;  // source -> copy, for remapping
+};
+
+/// Writes references for the dump: object paths.
+class PathSaveContext : public SaveContext {
+ public:
+  Json objectRef(const GameObject* object) override;
+  Json componentRef(const Component* component) override;
+};
+
+std::string readTextFile(const std::string& path);
+
+}  // namespace tw
