@@ -4,6 +4,7 @@
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/hpdjs.h"
+#include "freeplay/nopoup.h"
 #include "freeplay/ui_data.h"
 #include "player/player_movement.h"
 
@@ -15,6 +16,7 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<gamemanager>("gamemanager");
   registry.add<hpdjs>("hpdjs");
   registry.add<UIData>("UIData");
+  registry.add<nopoup>("nopoup");
   registry.add<PlayerMovement>("PlayerMovement");
 }
 

@@ -136,13 +136,12 @@ tw::Vec3 WorldManager::FindSpawnPosition() {
   StateManager& state = runState();
   if (state.spawnFrom != kEnterAtPoint) return kPipeEntryPosition;
   tw::GameObject* points = required(objects::SpawnPoints);
-  tw::GameObject* point = points && state.spawnPointIdx >= 0
-                              ? points->child(static_cast<size_t>(state.spawnPointIdx))
-                              : nullptr;
+  tw::GameObject* point =
+      points && state.spawnPointIdx >= 0 ? points->child(static_cast<size_t>(state.spawnPointIdx)) : nullptr;
   if (point) return point->position();
   if (points)
-    runtime().log().error("WorldManager: \"Spawn Points\" has no child " + std::to_string(state.spawnPointIdx) +
-                          "; the player stays where the scene put it");
+    runtime().log().error("WorldManager: \"Spawn Points\" has no child " +
+                          std::to_string(state.spawnPointIdx) + "; the player stays where the scene put it");
   return m_PlayerMovement ? m_PlayerMovement->gameObject().position() : tw::Vec3{};
 }
 
@@ -228,7 +227,8 @@ tw::Sequence WorldManager::RestartWorldAlertCo(float delay) {
   gamemanager& inv = inventory();
   if (inv.hp <= 0 && restartPanel) {
     tw::GameObject* restart = restartPanel->child(kRestartButtonChild);
-    if (tw::Button* button = restart ? restart->getComponent<tw::Button>() : nullptr) button->interactable = false;
+    if (tw::Button* button = restart ? restart->getComponent<tw::Button>() : nullptr)
+      button->interactable = false;
   }
   inv.jinshenstate = false;
   showShieldVisual(false);

@@ -1,9 +1,9 @@
 #include "freeplay/gamemanager.h"
 
 #include "flow/saved_keys.h"
+#include "freeplay/ui_data.h"
 #include "platform/core/runtime.h"
 #include "platform/core/singleton.h"
-#include "freeplay/ui_data.h"
 
 namespace game {
 namespace {

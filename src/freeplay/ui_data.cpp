@@ -38,7 +38,8 @@ bool parseDecimal(const std::string& text, int32_t& out) {
 
 void makeNotInteractable(tw::Runtime& rt, const char* buttonName) {
   tw::GameObject* object = rt.find(buttonName);
-  if (tw::Button* button = object ? object->getComponent<tw::Button>() : nullptr) button->interactable = false;
+  if (tw::Button* button = object ? object->getComponent<tw::Button>() : nullptr)
+    button->interactable = false;
 }
 
 }  // namespace
@@ -46,11 +47,11 @@ void makeNotInteractable(tw::Runtime& rt, const char* buttonName) {
 std::string longDateText(int year, int month, int day, int weekday) {
   static constexpr std::array<const char*, 7> kDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                        "Thursday", "Friday", "Saturday"};
-  static constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",
-                                                          "May",     "June",     "July",      "August",
-                                                          "September", "October", "November", "December"};
-  return std::string(kDays.at(static_cast<size_t>(weekday))) + ", " + kMonths.at(static_cast<size_t>(month - 1)) +
-         " " + std::to_string(day) + ", " + std::to_string(year);
+  static constexpr std::array<const char*, 12> kMonths = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
+  return std::string(kDays.at(static_cast<size_t>(weekday))) + ", " +
+         kMonths.at(static_cast<size_t>(month - 1)) + " " + std::to_string(day) + ", " + std::to_string(year);
 }
 
 void UIData::describe(tw::TypeBuilder<UIData>& t) {
@@ -96,7 +97,8 @@ void UIData::obtainHost() {
     runtime().log().error("get static object fail***");
 }
 
-void UIData::request(const char* method, std::vector<std::string> args, const char* before, const char* after) {
+void UIData::request(const char* method, std::vector<std::string> args, const char* before,
+                     const char* after) {
   if (before) runtime().log().info(before);
   if (s_jo) s_jo->call(method, args);
   runtime().log().info(after);

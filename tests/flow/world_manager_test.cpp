@@ -30,9 +30,11 @@ TEST_F(WorldManagerTest, LevelStartPlacesThePlayerWhereTheRunStateSays) {
 }
 
 TEST_F(WorldManagerTest, LevelStartResetsItemsStartsTheMusicAndOffersItemsWhenNoneHeld) {
-  rt->setTimeScale(0.0f);
-  load();
-  EXPECT_EQ(rt->timeScale(), 1.0f);
+  prefs().deleteKey("jinshennum");
+  rt->setTimeScale(0.5f);
+  rt->loadSceneNow("WORLD 04");
+  EXPECT_EQ(rt->timeScale(), 1.0f);  // at the orchestrator's creation
+  rt->tick(kFrame);
   EXPECT_EQ(sm().currentScene, "WORLD 04");
   EXPECT_FALSE(inv().jinshenstate);
   EXPECT_FLOAT_EQ(prefs().getFloat("musicVolume", -1.0f), 0.35f);
@@ -41,8 +43,14 @@ TEST_F(WorldManagerTest, LevelStartResetsItemsStartsTheMusicAndOffersItemsWhenNo
   EXPECT_EQ(music.clip->name, "level_theme");
   EXPECT_FLOAT_EQ(music.volume, 0.35f);
   EXPECT_TRUE(shown("Canvas/nopoup(Clone)"));
-  for (const char* name : {"Canvas/jinshenBtn", "Canvas/dunBtn", "Canvas/Pause Button", "Canvas/zidanattackBtn"})
+  for (const char* name :
+       {"Canvas/jinshenBtn", "Canvas/dunBtn", "Canvas/Pause Button", "Canvas/zidanattackBtn"})
     EXPECT_FALSE(button(name).interactable) << name;
+  // The offer stops time until it is closed, then gives the buttons back.
+  EXPECT_EQ(rt->timeScale(), 0.0f);
+  EXPECT_TRUE(tw::UiSystem::clickByName(*rt, "nopoup Close"));
+  EXPECT_EQ(rt->timeScale(), 1.0f);
+  EXPECT_TRUE(button("Canvas/Pause Button").interactable);
 
   // One invincibility item and no shield: no offer.
   prefs().setInt("jinshennum", 1);

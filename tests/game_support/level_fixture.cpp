@@ -10,6 +10,8 @@ void LevelTest::SetUp() {
   auto host = std::make_unique<RecordingHost>();
   calls = host->calls;
   rt->setHost(std::move(host));
+  // One item held: no no-items panel stopping time at level start (the tests that want it remove it).
+  rt->preferences().setInt("jinshennum", 1);
   const std::pair<const char*, double> clips[] = {{"death", kDeathClip},
                                                   {"pause", kPauseClip},
                                                   {"course_clear", kWorldCompleteClip},
