@@ -1,5 +1,6 @@
 #include "flow/register_game.h"
 
+#include "enemies/register_enemies.h"
 #include "flow/state_manager.h"
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
@@ -14,6 +15,7 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<gamemanager>("gamemanager");
   registry.add<hpdjs>("hpdjs");
   registry.add<PlayerMovement>("PlayerMovement");
+  registerEnemyComponents(registry);
 }
 
 }  // namespace game
