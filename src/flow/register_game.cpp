@@ -1,5 +1,6 @@
 #include "flow/register_game.h"
 
+#include "enemies/register_enemies.h"
 #include "flow/state_manager.h"
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
@@ -18,6 +19,7 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<UIData>("UIData");
   registry.add<nopoup>("nopoup");
   registry.add<PlayerMovement>("PlayerMovement");
+  registerEnemyComponents(registry);
 }
 
 }  // namespace game
