@@ -5,6 +5,7 @@
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/hpdjs.h"
+#include "level/register_level.h"
 #include "player/player_movement.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<hpdjs>("hpdjs");
   registry.add<PlayerMovement>("PlayerMovement");
   registerEnemyComponents(registry);
+  registerLevelComponents(registry);
 }
 
 }  // namespace game
