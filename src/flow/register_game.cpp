@@ -7,6 +7,7 @@
 #include "freeplay/hpdjs.h"
 #include "freeplay/nopoup.h"
 #include "freeplay/ui_data.h"
+#include "level/register_level.h"
 #include "player/player_movement.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<nopoup>("nopoup");
   registry.add<PlayerMovement>("PlayerMovement");
   registerEnemyComponents(registry);
+  registerLevelComponents(registry);
 }
 
 }  // namespace game
