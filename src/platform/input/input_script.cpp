@@ -64,10 +64,12 @@ InputScript InputScript::parse(const std::string& text, const std::string& origi
       ev.name = w[2];
       try {
         size_t used = 0;
-        ev.value = std::stof(w[3], &used);
-        if (used != w[3].size()) throw std::invalid_argument(w[3]);
+        const double value = std::stod(w[3], &used);
+        // An axis reads from -1 to 1; NaN fails the test too.
+        if (used != w[3].size() || !(value >= -1.0 && value <= 1.0)) throw std::invalid_argument(w[3]);
+        ev.value = static_cast<float>(value);
       } catch (const std::logic_error&) {
-        throw InputScriptError(where + "expected an axis value, found \"" + w[3] + "\"");
+        throw InputScriptError(where + "expected an axis value from -1 to 1, found \"" + w[3] + "\"");
       }
     } else if (verb == "press" || verb == "release") {
       ev.verb = verb == "press" ? InputEvent::Verb::Press : InputEvent::Verb::Release;
@@ -95,8 +97,9 @@ InputScript InputScript::load(const std::string& path) {
   std::string text;
   try {
     text = readTextFile(path);
-  } catch (const std::exception&) {
-    throw InputScriptError(path + ": cannot be read");
+  } catch (const std::exception& e) {
+    // The reason (missing, a folder, too large) is in the message.
+    throw InputScriptError(e.what());
   }
   return parse(text, path);
 }
