@@ -8,6 +8,7 @@
 #include "freeplay/nopoup.h"
 #include "freeplay/ui_data.h"
 #include "level/register_level.h"
+#include "player/player.h"
 #include "player/player_movement.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<UIData>("UIData");
   registry.add<nopoup>("nopoup");
   registry.add<PlayerMovement>("PlayerMovement");
+  registry.add<Player>("Player");
   registerEnemyComponents(registry);
   registerLevelComponents(registry);
 }
