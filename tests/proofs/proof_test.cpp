@@ -28,6 +28,11 @@ struct Proof {
   int line = 0;
 };
 
+// Failures name the row, not the bytes of the struct.
+void PrintTo(const Proof& p, std::ostream* os) {
+  *os << p.scene << " | " << p.script << " (line " << p.line << ")";
+}
+
 std::string trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t");
   const size_t b = s.find_last_not_of(" \t\r");
