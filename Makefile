@@ -2,7 +2,7 @@
 PRESET ?= dev
 ARGS ?=
 
-.PHONY: run test asan-test bench format clean previews tilesets
+.PHONY: run test asan-test bench format check-format clean previews tilesets
 
 run:
 	@bash scripts/play $(ARGS)
@@ -31,6 +31,9 @@ tilesets:
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+check-format:
+	@bash scripts/check-format
 
 clean:
 	rm -rf build
