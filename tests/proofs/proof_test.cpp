@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -127,9 +129,7 @@ TEST_P(PlayThrough, EndsWhereTheTableSays) {
   ASSERT_FALSE(p.scene.empty() || p.frames <= 0 || p.conditions.empty())
       << "sections.txt:" << p.line << ": expected scene | script | frames | end condition";
   ASSERT_TRUE(fs::exists(kProofs / p.script)) << "sections.txt:" << p.line << ": no script " << p.script;
-  const fs::path dir = fs::temp_directory_path() / ("tw-proof-" + fs::path(p.script).stem().string());
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = tw::testing_support::freshTestFolder();
   const fs::path dumpFile = dir / "dump.json";
   const std::string cmd = std::string(TW_TRAPWORLDS_EXE) + " --headless --scene '" + p.scene + "' --frames " +
                           std::to_string(p.frames) + " --input '" + (kProofs / p.script).string() +
@@ -140,7 +140,6 @@ TEST_P(PlayThrough, EndsWhereTheTableSays) {
   const json dump = json::parse(in);
   for (const std::string& condition : p.conditions)
     EXPECT_EQ(check(dump, condition), "") << p.scene << " with " << p.script << ": " << condition;
-  fs::remove_all(dir);
 }
 
 std::string proofName(const ::testing::TestParamInfo<Proof>& info) {
