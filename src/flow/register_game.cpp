@@ -5,6 +5,8 @@
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/hpdjs.h"
+#include "player/doudong.h"
+#include "player/main_camera.h"
 #include "player/player_movement.h"
 
 namespace game {
@@ -15,6 +17,9 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<gamemanager>("gamemanager");
   registry.add<hpdjs>("hpdjs");
   registry.add<PlayerMovement>("PlayerMovement");
+  registry.add<MainCamera>("MainCamera");
+  registry.add<MainCameraAspectRatio>("MainCameraAspectRatio");
+  registry.add<doudong>("doudong");
   registerEnemyComponents(registry);
 }
 
