@@ -5,6 +5,9 @@
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/hpdjs.h"
+#include "freeplay/nopoup.h"
+#include "freeplay/ui_data.h"
+#include "level/register_level.h"
 #include "player/doudong.h"
 #include "player/main_camera.h"
 #include "player/player_movement.h"
@@ -16,11 +19,14 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<WorldManager>("WorldManager");
   registry.add<gamemanager>("gamemanager");
   registry.add<hpdjs>("hpdjs");
+  registry.add<UIData>("UIData");
+  registry.add<nopoup>("nopoup");
   registry.add<PlayerMovement>("PlayerMovement");
   registry.add<MainCamera>("MainCamera");
   registry.add<MainCameraAspectRatio>("MainCameraAspectRatio");
   registry.add<doudong>("doudong");
   registerEnemyComponents(registry);
+  registerLevelComponents(registry);
 }
 
 }  // namespace game

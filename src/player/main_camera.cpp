@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "flow/vocabulary.h"
+#include "flow/world_manager.h"
 #include "platform/core/runtime.h"
 #include "platform/present/rendering.h"
 
@@ -68,7 +69,8 @@ void MainCamera::measureView() {
 }
 
 float MainCamera::spawnX() const {
-  // The orchestrator has placed the player at the spawn position by now.
+  // A scene without an orchestrator (a test room) starts where its player stands.
+  if (auto* world = runtime().findFirst<WorldManager>()) return world->FindSpawnPosition().x;
   return player->position().x;
 }
 
