@@ -1,6 +1,7 @@
 #include "flow/register_game.h"
 
 #include "enemies/register_enemies.h"
+#include "flow/main_menu.h"
 #include "flow/state_manager.h"
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
@@ -17,6 +18,7 @@ namespace game {
 void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<StateManager>("StateManager");
   registry.add<WorldManager>("WorldManager");
+  registry.add<MainMenu>("MainMenu");
   registry.add<gamemanager>("gamemanager");
   registry.add<hpdjs>("hpdjs");
   registry.add<UIData>("UIData");
