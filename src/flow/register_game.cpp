@@ -1,7 +1,11 @@
 #include "flow/register_game.h"
 
 #include "enemies/register_enemies.h"
+#include "flow/course_objects.h"
+#include "flow/finish_pipes.h"
+#include "flow/flag_pole.h"
 #include "flow/main_menu.h"
+#include "flow/saybon.h"
 #include "flow/state_manager.h"
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
@@ -11,6 +15,7 @@
 #include "level/register_level.h"
 #include "player/doudong.h"
 #include "player/main_camera.h"
+#include "player/player.h"
 #include "player/player_movement.h"
 
 namespace game {
@@ -19,6 +24,13 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<StateManager>("StateManager");
   registry.add<WorldManager>("WorldManager");
   registry.add<MainMenu>("MainMenu");
+  registry.add<FlagPole>("FlagPole");
+  registry.add<Castle>("Castle");
+  registry.add<FinishPipe>("FinishPipe");
+  registry.add<FinishSidePipe>("FinishSidePipe");
+  registry.add<Saybon>("Saybon");
+  registry.add<CheckpointFlag>("CheckpointFlag");
+  registry.add<KillPlane>("KillPlane");
   registry.add<gamemanager>("gamemanager");
   registry.add<hpdjs>("hpdjs");
   registry.add<UIData>("UIData");
@@ -27,6 +39,7 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<MainCamera>("MainCamera");
   registry.add<MainCameraAspectRatio>("MainCameraAspectRatio");
   registry.add<doudong>("doudong");
+  registry.add<Player>("Player");
   registerEnemyComponents(registry);
   registerLevelComponents(registry);
 }
