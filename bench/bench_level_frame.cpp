@@ -71,10 +71,15 @@ struct BareLevel {
     });
     for (int i = 0; i < kSettleFrames; ++i) step();
   }
-  void step() { world.Step(static_cast<float>(kFrame), 8, 3); }
+  /// The game's movement code sets the player's velocity every step, which keeps it awake: so here.
+  void step() {
+    for (b2Body* b : dynamic_) b->SetAwake(true);
+    world.Step(static_cast<float>(kFrame), 8, 3);
+  }
 
  private:
   std::map<const tw::GameObject*, b2Body*> bodies_;
+  std::vector<b2Body*> dynamic_;
 
   b2Body* bodyFor(tw::GameObject& o, tw::RigidBody2D* rb) {
     if (auto it = bodies_.find(&o); it != bodies_.end()) return it->second;
@@ -83,7 +88,9 @@ struct BareLevel {
     def.position = {o.position().x, o.position().y};
     def.fixedRotation = rb && rb->freezeRotation;
     def.gravityScale = rb ? rb->gravityScale : 1.0f;
-    return bodies_[&o] = world.CreateBody(&def);
+    b2Body* body = world.CreateBody(&def);
+    if (def.type == b2_dynamicBody) dynamic_.push_back(body);
+    return bodies_[&o] = body;
   }
 
   void add(tw::GameObject& bodyObject, tw::RigidBody2D* rb, const tw::Collider& c) {

@@ -29,8 +29,9 @@ void registerPlatformComponents(ComponentRegistry& r) {
 void installSystems(Runtime& rt) {
   Physics2D::install(rt);
   rt.addService(std::make_shared<UiSystem>());
-  rt.hooks().updateVisibility = [&rt] {
-    VisibilitySystem::update(rt);
+  VisibilitySystem& visibility = rt.addService(std::make_shared<VisibilitySystem>());
+  rt.hooks().updateVisibility = [&rt, &visibility] {
+    visibility.update(rt);
     advanceAnimators(rt);
   };
 }

@@ -297,12 +297,14 @@ void Runtime::attach(GameObject& object, GameObject* parent, int index) {
   else
     list.insert(list.begin() + index, &object);
   object.parent_ = parent;
+  object.invalidatePose();
 }
 
 void Runtime::detach(GameObject& object) {
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
   std::erase(list, &object);
   object.parent_ = nullptr;
+  object.invalidatePose();
 }
 
 void Runtime::componentAdded(Component& component) {

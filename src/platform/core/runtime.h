@@ -201,7 +201,6 @@ class Runtime {
   void dispatchContact(GameObject& receiver, int phase, const Contact& contact);
   void dispatchTrigger(GameObject& receiver, int phase, const TriggerContact& contact);
   void dispatchBecameInvisible(GameObject& object);
-  uint64_t nextTransformStamp() { return ++transformStamp_; }
 
  private:
   friend class GameObject;
@@ -281,7 +280,6 @@ class Runtime {
   };
 
   uint64_t nextObjectId_ = 1;
-  uint64_t transformStamp_ = 0;
   int building_ = 0;  // > 0 while the loader assembles objects whose fields are not set yet
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;  // every live scene object
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, freed at the end of the frame

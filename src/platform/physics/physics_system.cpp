@@ -44,10 +44,6 @@ Physics2D* Physics2D::of(const Runtime& runtime) {
   return dynamic_cast<Physics2D*>(runtime.physics());
 }
 
-void Physics2D::refreshLayerMatrix() {
-  world_->setLayerMatrix(matrixFrom(rt_.settings()));
-}
-
 // --- Registration --------------------------------------------------------------------------------
 
 Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigidBody) {

@@ -29,7 +29,6 @@ class Physics2D : public PhysicsSystem {
   void transformTouched(GameObject& object) override;
 
   PhysicsWorld& world() { return *world_; }
-  void refreshLayerMatrix();
 
   // Called by the components.
   void bodyEnabled(RigidBody2D& body, bool enabled);
