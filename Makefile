@@ -2,7 +2,7 @@
 PRESET ?= dev
 ARGS ?=
 
-.PHONY: run test asan-test bench format clean
+.PHONY: run test asan-test bench format check-format clean
 
 run:
 	@bash scripts/play $(ARGS)
@@ -20,6 +20,9 @@ bench:
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+check-format:
+	@bash scripts/check-format
 
 clean:
 	rm -rf build

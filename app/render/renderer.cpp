@@ -94,7 +94,9 @@ void Renderer::drawSprite(const DrawSprite& sprite) {
   const SpriteTexture* texture = sprites_->find(sprite.sprite);
   Vec2 size = sprite.size;
   if (size.x == 0.0f && size.y == 0.0f)
-    size = texture ? Vec2(texture->w / kPixelsPerUnit, texture->h / kPixelsPerUnit) : Vec2(1.0f, 1.0f);
+    size = texture ? Vec2(static_cast<float>(texture->w) / kPixelsPerUnit,
+                          static_cast<float>(texture->h) / kPixelsPerUnit)
+                   : Vec2(1.0f, 1.0f);
   const float w = std::abs(size.x * sprite.scale.x) * view_.pixelsPerUnit;
   const float h = std::abs(size.y * sprite.scale.y) * view_.pixelsPerUnit;
   const Vec2 centre = view_.worldToOutput(sprite.position);
@@ -131,11 +133,11 @@ void Renderer::drawWorldText(const DrawWorldText& text) {
 void Renderer::drawText(const std::string& text, float pixelSize, Color color, SDL_FRect box, int align) {
   TextTexture made = texts_.get(text, static_cast<int>(std::lround(pixelSize)));
   if (!made.texture) return;
-  float x = box.x + (box.w - made.w) * 0.5f;
+  float x = box.x + (box.w - static_cast<float>(made.w)) * 0.5f;
   if (align == 0) x = box.x;
-  if (align == 2) x = box.x + box.w - made.w;
-  SDL_FRect dest{std::round(x), std::round(box.y + (box.h - made.h) * 0.5f), static_cast<float>(made.w),
-                 static_cast<float>(made.h)};
+  if (align == 2) x = box.x + box.w - static_cast<float>(made.w);
+  SDL_FRect dest{std::round(x), std::round(box.y + (box.h - static_cast<float>(made.h)) * 0.5f),
+                 static_cast<float>(made.w), static_cast<float>(made.h)};
   setTint(made.texture, color);
   SDL_RenderCopyF(sdl_, made.texture, nullptr, &dest);
   ++stats_.textsDrawn;
@@ -220,7 +222,7 @@ void Renderer::drawDebug(const DrawList& list) {
     } else {
       constexpr int kSegments = 24;
       for (int i = 0; i <= kSegments; ++i) {
-        float angle = 2.0f * 3.14159265f * i / kSegments;
+        float angle = 2.0f * 3.14159265f * static_cast<float>(i) / kSegments;
         add(shape.center + Vec2(std::cos(angle), std::sin(angle)) * shape.size.x);
       }
     }
@@ -231,7 +233,8 @@ void Renderer::drawDebug(const DrawList& list) {
   for (const std::string& line : list.debugLines) {
     TextTexture made = texts_.get(line, static_cast<int>(std::lround(lineHeight * 0.85f)));
     if (made.texture)
-      fillRect({view_.canvasX, y, made.w + 8.0f * view_.canvasScale, lineHeight}, {0, 0, 0, 0.6f});
+      fillRect({view_.canvasX, y, static_cast<float>(made.w) + 8.0f * view_.canvasScale, lineHeight},
+               {0, 0, 0, 0.6f});
     drawText(line, lineHeight * 0.85f, Color::fromBytes(255, 255, 255),
              {view_.canvasX + 4.0f * view_.canvasScale, y, 0, lineHeight}, 0);
     y += lineHeight;

@@ -1,9 +1,324 @@
 #include "flow/world_manager.h"
 
+#include <charconv>
+
+#include "flow/state_manager.h"
+#include "flow/vocabulary.h"
+#include "freeplay/gamemanager.h"
+#include "freeplay/ui_data.h"
+#include "platform/core/runtime.h"
+#include "player/joystick_input_manager.h"
+#include "player/player_movement.h"
+
 namespace game {
+namespace {
+
+constexpr double kDeathFreezeSeconds = 2.0;
+constexpr int kShieldVisualChild = 2;
+constexpr size_t kRestartButtonChild = 3;
+constexpr const char* kEnterAtPoint = "point";
+/// Where a player entering through a pipe appears.
+constexpr tw::Vec3 kPipeEntryPosition{6.5f, 6.5f, 0.0f};
+constexpr const char* kAdAtDeathAndPause = "show";
+
+/// A float as the log has always shown it: the shortest text that reads back the same ("2", "0.5").
+std::string floatText(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+StateManager& runState() {
+  if (!StateManager::Instance) throw tw::MissingReference("no StateManager in the run");
+  return *StateManager::Instance;
+}
+
+void showObject(const tw::Ref<tw::GameObject>& object, bool shown) {
+  if (object) object->setActive(shown);
+}
+
+}  // namespace
+
+float clipLength(const tw::AudioClip* clip) {
+  return clip ? static_cast<float>(clip->length) : 0.0f;
+}
 
 void WorldManager::describe(tw::TypeBuilder<WorldManager>& t) {
+  t.state("m_PlayerMovement", &WorldManager::m_PlayerMovement);
+  t.state("isRespawning", &WorldManager::isRespawning);
+  t.field("panelBackground", &WorldManager::panelBackground);
+  t.field("pausePanel", &WorldManager::pausePanel);
+  t.field("restartPanel", &WorldManager::restartPanel);
+  t.field("completePanel", &WorldManager::completePanel);
+  t.field("navigationPanel", &WorldManager::navigationPanel);
+  t.field("pauseButton", &WorldManager::pauseButton);
+  t.field("pauseImage", &WorldManager::pauseImage);
+  t.field("playImage", &WorldManager::playImage);
+  t.field("soundButton", &WorldManager::soundButton);
+  t.field("soundOnImage", &WorldManager::soundOnImage);
+  t.field("soundOffImage", &WorldManager::soundOffImage);
+  t.state("unscaledAnimators", &WorldManager::unscaledAnimators);
+  t.state("pausePrevTimeScale", &WorldManager::pausePrevTimeScale);
+  t.state("pausePrevMusicPaused", &WorldManager::pausePrevMusicPaused);
   t.field("gamePaused", &WorldManager::gamePaused);
+  t.state("musicPaused", &WorldManager::musicPaused);
+  t.field("playMusicSource", &WorldManager::playMusicSource);
+  t.field("playSoundSource", &WorldManager::playSoundSource);
+  t.field("pauseSoundSource", &WorldManager::pauseSoundSource);
+  t.field("worldMusic", &WorldManager::worldMusic);
+  t.field("pauseClip", &WorldManager::pauseClip);
+  t.field("deathClip", &WorldManager::deathClip);
+  t.field("worldCompleteClip", &WorldManager::worldCompleteClip);
+  t.field("castleCompleteClip", &WorldManager::castleCompleteClip);
+  t.operation("PlayerRespawn", &WorldManager::PlayerRespawn);
+  t.operation("SetNextScene", &WorldManager::SetNextScene);
+  t.operation("LoadNextScene", &WorldManager::LoadNextScene);
+  t.operation("CompleteWorldAlert", &WorldManager::CompleteWorldAlert);
+  t.operation("RestartWorld", &WorldManager::RestartWorld);
+  t.operation("RestartWorldAlert", &WorldManager::RestartWorldAlert);
+  t.operation("LoadMainMenu", &WorldManager::LoadMainMenu);
+  t.operation("PauseWorld", &WorldManager::PauseWorld);
+  t.operation("ReplayWorld", &WorldManager::ReplayWorld);
+  t.operation("PauseMusic", &WorldManager::PauseMusic);
+  t.operation("PlayerCompleteWorld", &WorldManager::PlayerCompleteWorld);
+  t.operation("PlayerCompleteCastle", &WorldManager::PlayerCompleteCastle);
+}
+
+tw::GameObject* WorldManager::required(const char* name) {
+  tw::GameObject* object = runtime().find(name);
+  if (!object)
+    runtime().log().error("WorldManager: scene \"" + runtime().activeScene() + "\" has no active object \"" +
+                          name + "\"");
+  return object;
+}
+
+void WorldManager::setInteractable(const char* buttonName, bool interactable) {
+  tw::GameObject* object = required(buttonName);
+  if (tw::Button* button = object ? object->getComponent<tw::Button>() : nullptr)
+    button->interactable = interactable;
+}
+
+// ---- level start ------------------------------------------------------------------------------
+
+void WorldManager::onCreate() {
+  // A level always starts running, whatever the scene before left behind.
+  runtime().setTimeScale(1.0f);
+}
+
+void WorldManager::onStart() {
+  startLevel();
+}
+
+void WorldManager::startLevel() {
+  gamemanager& inv = inventory();
+  inv.dunstate = false;
+  inv.jinshenstate = false;
+  setInteractable(objects::InvincibilityButton, true);
+  setInteractable(objects::ShieldButton, true);
+  runState().ConfigNewWorld();
+  placePlayer();
+  CheckMusicVolume();
+  UpdateMusicVolume();
+  ChangeMusic(worldMusic, 0.0f);
+  offerItemsWhenNoneHeld();
+}
+
+void WorldManager::placePlayer() {
+  m_PlayerMovement = runtime().findFirst<PlayerMovement>();
+  if (!m_PlayerMovement) {
+    runtime().log().error("WorldManager: scene \"" + runtime().activeScene() + "\" has no PlayerMovement");
+    return;
+  }
+  m_PlayerMovement->gameObject().setPosition(FindSpawnPosition());
+}
+
+tw::Vec3 WorldManager::FindSpawnPosition() {
+  StateManager& state = runState();
+  if (state.spawnFrom != kEnterAtPoint) return kPipeEntryPosition;
+  tw::GameObject* points = required(objects::SpawnPoints);
+  tw::GameObject* point =
+      points && state.spawnPointIdx >= 0 ? points->child(static_cast<size_t>(state.spawnPointIdx)) : nullptr;
+  if (point) return point->position();
+  if (points)
+    runtime().log().error("WorldManager: \"Spawn Points\" has no child " +
+                          std::to_string(state.spawnPointIdx) + "; the player stays where the scene put it");
+  return m_PlayerMovement ? m_PlayerMovement->gameObject().position() : tw::Vec3{};
+}
+
+void WorldManager::offerItemsWhenNoneHeld() {
+  gamemanager& inv = inventory();
+  if (inv.jinshennum != 0 || inv.dunnum != 0) return;
+  tw::GameObject* canvas = required(objects::Canvas);
+  tw::GameObject& panel = runtime().instantiateResource(resources::NoItemsPanel, canvas);
+  panel.setLocalPosition({0.0f, 0.0f, 0.0f});
+  panel.setLocalScale({1.0f, 1.0f, 1.0f});
+  setInteractable(objects::InvincibilityButton, false);
+  setInteractable(objects::ShieldButton, false);
+  setInteractable(objects::PauseButton, false);
+  setInteractable(objects::BulletButton, false);
+}
+
+// ---- each frame -------------------------------------------------------------------------------
+
+void WorldManager::onFrame() {
+  confirmShortcut();
+}
+
+void WorldManager::confirmShortcut() {
+  tw::Runtime& rt = runtime();
+  if (!JoystickInputManager::GetButtonUp(rt, actions::Submit) && !rt.input().engine.buttonUp(actions::Submit))
+    return;
+  if (restartPanel && restartPanel->activeSelf())
+    RestartWorld(0.0f);
+  else if (completePanel && completePanel->activeSelf())
+    LoadNextScene(0.0f);
+  else if (pausePanel && pausePanel->activeSelf())
+    ReplayWorld();
+  else
+    PauseWorld();
+}
+
+// ---- the death cycle --------------------------------------------------------------------------
+
+void WorldManager::PlayerRespawn() {
+  if (isRespawning) return;
+  tw::Log& log = runtime().log();
+  log.info("死亡");
+  if (UIData* bridge = hostBridge(runtime())) bridge->ShowAd(kAdAtDeathAndPause);
+  setInteractable(objects::InvincibilityButton, false);
+  setInteractable(objects::ShieldButton, false);
+  setInteractable(objects::BulletButton, false);
+  gamemanager& inv = inventory();
+  inv.hp -= 1;
+  if (inv.hp <= 0) log.info("没有生命!");
+  isRespawning = true;
+  runState().RemoveOneLive();
+  if (playSoundSource) playSoundSource->stop();
+  if (playMusicSource) playMusicSource->stop();
+  musicPaused = true;
+  if (playSoundSource) playSoundSource->playOneShot(deathClip);
+  if (m_PlayerMovement) m_PlayerMovement->FreezeAndDie();
+  startSequence(PlayerRespawnCo());
+}
+
+tw::Sequence WorldManager::PlayerRespawnCo() {
+  co_await tw::waitRealSeconds(kDeathFreezeSeconds);
+  runtime().setTimeScale(0.0f);
+  RestartWorldAlert(clipLength(deathClip));
+}
+
+void WorldManager::showShieldVisual(bool shown) {
+  tw::GameObject* player = required(objects::Player);
+  if (tw::GameObject* shield = player ? player->child(kShieldVisualChild) : nullptr) shield->setActive(shown);
+}
+
+void WorldManager::RestartWorldAlert(float delay) {
+  showShieldVisual(false);
+  runtime().log().info("delay=============" + floatText(delay));
+  startSequence(RestartWorldAlertCo(delay));
+}
+
+tw::Sequence WorldManager::RestartWorldAlertCo(float delay) {
+  runtime().log().info("重新开始");
+  co_await tw::waitRealSeconds(delay);
+  showObject(panelBackground, true);
+  showObject(navigationPanel, true);
+  showObject(restartPanel, true);
+  gamemanager& inv = inventory();
+  if (inv.hp <= 0 && restartPanel) {
+    tw::GameObject* restart = restartPanel->child(kRestartButtonChild);
+    if (tw::Button* button = restart ? restart->getComponent<tw::Button>() : nullptr)
+      button->interactable = false;
+  }
+  inv.jinshenstate = false;
+  showShieldVisual(false);
+  tw::GameObject* player = runtime().find(objects::Player);
+  tw::GameObject* shield = player ? player->child(kShieldVisualChild) : nullptr;
+  runtime().log().info(std::string("dun==========") + (shield && shield->activeSelf() ? "True" : "False"));
+}
+
+void WorldManager::RestartWorld(float delay) {
+  playClick();
+  if (!isRespawning) return;
+  runtime().log().info("重新场景========" + floatText(delay));
+  StateManager& state = runState();
+  state.loadScene = state.spawnScene;
+  state.SaveScene();
+  state.ResetLive();
+  state.GetLive();
+  state.SaveLive();
+  state.ResetSpawn();
+  state.GetSpawn();
+  state.SaveSpawn();
+  LoadNextScene(delay);
+}
+
+// ---- scene changes ----------------------------------------------------------------------------
+
+void WorldManager::SetNextScene(std::string nextScene, int opt) {
+  StateManager& state = runState();
+  if (opt == 3) {
+    state.loadScene = nextScene;
+    state.SaveScene();
+  } else if (opt == 2) {
+    state.ResetSpawn();
+    state.SaveSpawn();
+    state.spawnScene = nextScene;
+    state.loadScene = nextScene;
+    state.SaveScene();
+  } else if (opt == 1) {
+    state.HighestLivesSave();
+    state.ResetLive();
+    state.SaveLive();
+    state.ResetScene();
+    state.SaveScene();
+    state.ResetSpawn();
+    state.SaveSpawn();
+    state.mainScene = nextScene;
+    state.ResetScene();
+    state.GetScene();
+    state.SaveScene();
+    state.WorldReachedSave();
+  }
+  state.ResetLive();
+  state.GetLive();
+  state.SaveLive();
+  state.ResetSpawn();
+  state.GetSpawn();
+  state.SaveSpawn();
+}
+
+void WorldManager::LoadNextScene(float delay) {
+  startSequence(LoadNextSceneCo(runState().loadScene, delay));
+}
+
+tw::Sequence WorldManager::LoadNextSceneCo(std::string scene, float delay) {
+  float elapsed = 0.0f;
+  while (elapsed < delay) {
+    // Paused time does not count towards the delay.
+    if (!gamePaused) elapsed += runtime().time().frameRealDelta;
+    co_await tw::nextFrame();
+  }
+  while (gamePaused) co_await tw::nextFrame();
+  isRespawning = false;
+  runtime().loadScene(scene);
+}
+
+void WorldManager::CompleteWorldAlert(float delay) {
+  startSequence(CompleteWorldAlertCo(delay));
+}
+
+tw::Sequence WorldManager::CompleteWorldAlertCo(float delay) {
+  co_await tw::waitRealSeconds(delay);
+  showObject(panelBackground, true);
+  showObject(navigationPanel, true);
+  showObject(completePanel, true);
+}
+
+void WorldManager::LoadMainMenu() {
+  if (tw::GameObject* manager = required(objects::GameManager))
+    if (auto* click = manager->getComponent<tw::AudioSource>()) click->play();
+  runtime().loadScene(scenes::MainMenu);
 }
 
 }  // namespace game

@@ -1,16 +1,139 @@
 #pragma once
-// The level orchestrator. For now it only carries the pause flag the player's controller reads.
+// The level orchestrator, one per level scene on the object "World Manager". It starts the level
+// (item flags, run state, the player at the spawn position, music, the no-items panel), runs the death
+// cycle and the restart panel, performs every scene change of a level, shows the world-complete panel,
+// and owns pause and music.
+//
+// Rules of use:
+// - Goals and warp pipes change scenes only through `SetNextScene` (the run state) and then
+//   `LoadNextScene` (the load, after real seconds that stand still while paused).
+// - Fatal contacts and the kill plane call `PlayerRespawn`; a second call during a death cycle is ignored.
+// - Waits of the death cycle, of panels, of pause and resume and of scene loads run on real time, since
+//   the time scale is 0 from 2 s into a death and while paused.
+// - Named scene objects it needs ("Spawn Points", "Neko", "Canvas", the item buttons) that are missing
+//   give one error line naming the scene and the object; the level goes on without them.
+
+#include <string>
+#include <vector>
 
 #include "platform/core/component_type.h"
+#include "platform/present/animator.h"
+#include "platform/present/audio_source.h"
+#include "platform/present/ui.h"
 
 namespace game {
 
+class PlayerMovement;
+
 class WorldManager : public tw::Component {
  public:
-  /// The level is paused (the pole slide stands still).
+  /// The player's controller, found at level start.
+  tw::Ref<PlayerMovement> m_PlayerMovement;
+
+  // Panels (scene data).
+  /// Dimming background behind every panel.
+  tw::Ref<tw::GameObject> panelBackground;
+  tw::Ref<tw::GameObject> pausePanel;
+  /// The death panel; its child with index 3 is the restart button.
+  tw::Ref<tw::GameObject> restartPanel;
+  tw::Ref<tw::GameObject> completePanel;
+  /// Navigation buttons shown with every panel.
+  tw::Ref<tw::GameObject> navigationPanel;
+
+  // Buttons and their faces (scene data).
+  tw::Ref<tw::Button> pauseButton;
+  /// Pause button face while playing, and while paused.
+  const tw::Sprite* pauseImage = nullptr;
+  const tw::Sprite* playImage = nullptr;
+  tw::Ref<tw::Button> soundButton;
+  /// Sound button face for music on, and off.
+  const tw::Sprite* soundOnImage = nullptr;
+  const tw::Sprite* soundOffImage = nullptr;
+
+  /// Real-time animators switched to game time for the length of a pause.
+  std::vector<tw::Ref<tw::Animator>> unscaledAnimators;
+  /// Time scale and `musicPaused` saved when pausing.
+  float pausePrevTimeScale = 1.0f;
+  bool pausePrevMusicPaused = false;
+  /// The game is paused (scene loads, music changes and the pole slide stand still).
   bool gamePaused = false;
+  /// The level music must not play (paused or dead).
+  bool musicPaused = false;
+
+  // Sound (scene data).
+  tw::Ref<tw::AudioSource> playMusicSource;
+  /// Plays the death sound.
+  tw::Ref<tw::AudioSource> playSoundSource;
+  /// Plays the pause and click sound.
+  tw::Ref<tw::AudioSource> pauseSoundSource;
+  const tw::AudioClip* worldMusic = nullptr;
+  const tw::AudioClip* pauseClip = nullptr;
+  /// Death sound; its length is also a wait of the death cycle.
+  const tw::AudioClip* deathClip = nullptr;
+  /// End-of-level and end-of-castle music; their lengths are the goals' delays.
+  const tw::AudioClip* worldCompleteClip = nullptr;
+  const tw::AudioClip* castleCompleteClip = nullptr;
 
   static void describe(tw::TypeBuilder<WorldManager>& t);
+
+  // Level flow.
+  void PlayerRespawn();
+  void SetNextScene(std::string nextScene, int opt);
+  void LoadNextScene(float delay);
+  void CompleteWorldAlert(float delay);
+  void RestartWorld(float delay);
+  void RestartWorldAlert(float delay);
+  void LoadMainMenu();
+  /// Where the player enters: the saved spawn point, or the fixed pipe exit.
+  tw::Vec3 FindSpawnPosition();
+
+  // Pause, music and sound.
+  void PauseWorld();
+  void ReplayWorld();
+  void PauseMusic();
+  void CheckMusicVolume();
+  void UpdateMusicVolume();
+  void ChangeMusic(const tw::AudioClip* clip, float delay);
+  void PlayerCompleteWorld();
+  void PlayerCompleteCastle();
+
+  bool respawning() const { return isRespawning; }
+
+  void onCreate() override;
+  void onStart() override;
+  void onFrame() override;
+
+ private:
+  // Level start.
+  void startLevel();
+  void placePlayer();
+  void offerItemsWhenNoneHeld();
+  void confirmShortcut();
+
+  // Timed sequences.
+  tw::Sequence PlayerRespawnCo();
+  tw::Sequence RestartWorldAlertCo(float delay);
+  tw::Sequence LoadNextSceneCo(std::string scene, float delay);
+  tw::Sequence CompleteWorldAlertCo(float delay);
+  tw::Sequence PauseWorldCo();
+  tw::Sequence ReplayWorldCo();
+  tw::Sequence ChangeMusicCo(float delay);
+
+  void togglePause();
+  void playClick();
+  void freezeRealTimeAnimators();
+  void thawRealTimeAnimators();
+  void setInteractable(const char* buttonName, bool interactable);
+  void showShieldVisual(bool shown);
+  float pauseQuarter() const;
+  /// A named scene object; logs an error naming it when the scene lacks it.
+  tw::GameObject* required(const char* name);
+
+  /// True from a death until the next scene load begins.
+  bool isRespawning = false;
 };
+
+/// Length of a clip in seconds, 0 for none.
+float clipLength(const tw::AudioClip* clip);
 
 }  // namespace game

@@ -1,9 +1,9 @@
 #include "freeplay/gamemanager.h"
 
 #include "flow/saved_keys.h"
+#include "freeplay/ui_data.h"
 #include "platform/core/runtime.h"
 #include "platform/core/singleton.h"
-#include "platform/services/host.h"
 
 namespace game {
 namespace {
@@ -64,8 +64,7 @@ void gamemanager::onDestroy() {
 }
 
 void gamemanager::showad() {
-  // Goes straight to the host until the advert bridge component takes these requests over.
-  if (tw::HostBridge* host = runtime().host()) host->call("showAdInGame", {"main"});
+  if (UIData* bridge = hostBridge(runtime())) bridge->ShowAd("main");
 }
 
 }  // namespace game

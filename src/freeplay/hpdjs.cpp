@@ -5,14 +5,16 @@
 #include "flow/saved_keys.h"
 #include "flow/vocabulary.h"
 #include "freeplay/gamemanager.h"
+#include "freeplay/ui_data.h"
 #include "platform/core/runtime.h"
-#include "platform/services/host.h"
 
 namespace game {
 namespace {
 
 constexpr int32_t kFullStock = 20;
 constexpr int32_t kSecondsPerLife = 600;
+/// The bridge's reward code for five lives.
+constexpr int32_t kRewardLives = 1;
 
 /// C#-style "00": at least two digits, a minus sign in front of negative values.
 std::string twoDigits(int value) {
@@ -89,8 +91,10 @@ void hpdjs::onFrame() {
 }
 
 void hpdjs::viewgethp() {
-  // Goes straight to the host until the advert bridge (which grants the reward) takes it over.
-  if (tw::HostBridge* host = runtime().host()) host->call("showVideoInGame", {});
+  UIData* bridge = hostBridge(runtime());
+  if (!bridge) return;
+  bridge->viewstate = kRewardLives;
+  bridge->ShowAdXX();
 }
 
 }  // namespace game

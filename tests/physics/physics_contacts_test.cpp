@@ -177,7 +177,8 @@ TEST(PhysicsContacts, EventsComeInPairOrderWithEndsLast) {
   PhysicsWorld w({0, -20}, LayerMatrix{});
   ColliderId ground = makeBox(w, BodyType::Static, {0, 0}, {20, 1});
   std::vector<ColliderId> boxes;
-  for (int i = 0; i < 5; ++i) boxes.push_back(makeBox(w, BodyType::Dynamic, {-4.0f + 2 * i, 1.1f}, {1, 1}));
+  for (int i = 0; i < 5; ++i)
+    boxes.push_back(makeBox(w, BodyType::Dynamic, {-4.0f + static_cast<float>(2 * i), 1.1f}, {1, 1}));
   for (int i = 0; i < 10; ++i) w.step(kStep);
   w.removeCollider(boxes[1]);
   w.step(kStep);

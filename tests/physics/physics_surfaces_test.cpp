@@ -109,7 +109,7 @@ TEST(PhysicsSeams, SlidingOverFiftyTilesNeverHitsASideNorSlows) {
       ASSERT_EQ(normalFor(e, feet), Vec2(0, 1)) << "side contact at x=" << floor.w.position(player).x;
       tilesTouched.insert(e.a == feet ? e.userB : e.userA);
       // The named tile is the one under the middle of the contact.
-      ASSERT_NEAR(floor.w.desc(other)->user - 100.0f, xBefore, 0.5f + 1e-3f);
+      ASSERT_NEAR(static_cast<float>(floor.w.desc(other)->user) - 100.0f, xBefore, 0.5f + 1e-3f);
       grounded = true;
     }
     ASSERT_TRUE(grounded) << "lost the ground at x=" << floor.w.position(player).x;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game_support/game_runtime.h"
+#include "game_support/level_fixture.h"
 #include "platform/present/ui.h"
 #include "platform/scene/scene_loader.h"
 #include "player/player_movement.h"
@@ -331,6 +332,7 @@ namespace {
 
 TEST(ShippedScenesTest, LoadAndTheLevelPlayerMatchesTheTunedFixture) {
   auto level = makeGameRuntime(TW_FIXTURES_DIR "/../../assets");
+  level->setHost(std::make_unique<RecordingHost>());  // the bridge reports a missing host as an error
   level->loadSceneNow("WORLD 01");
   level->tick(0.02);
   PlayerMovement* shipped = level->findFirst<PlayerMovement>();

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, PreferencesBehaviour,
     ::testing::Values(StoreKind{"Memory", [] { return std::unique_ptr<StoreUnderTest>(new MemoryStore); }},
                       StoreKind{"Sqlite", [] { return std::unique_ptr<StoreUnderTest>(new SqliteStore); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& suite) { return std::string(suite.param.name); });
 
 }  // namespace
 }  // namespace tw

@@ -88,7 +88,8 @@ TEST_F(SqliteStoreFile, RowsWithBadTypesAreDroppedAndTheRestSalvaged) {
 TEST_F(SqliteStoreFile, AFileFailingTheIntegrityCheckIsKeptAndTheStoreStillWorks) {
   {
     auto prefs = open();
-    for (int i = 0; i < 300; ++i) prefs->setString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+    for (int i = 0; i < 300; ++i)
+      prefs->setString("key" + std::to_string(i), std::string(100, static_cast<char>('a' + i % 26)));
   }
   // Scribble over all of the fourth page: one of the table's leaves, well past the header and schema.
   std::string bytes = readBytes(path);
@@ -101,7 +102,9 @@ TEST_F(SqliteStoreFile, AFileFailingTheIntegrityCheckIsKeptAndTheStoreStillWorks
     EXPECT_LT(prefs->all().size(), 300u);
     EXPECT_GT(prefs->all().size(), 250u);
     for (const auto& [key, value] : prefs->all())
-      EXPECT_EQ(std::get<std::string>(value), std::string(100, 'a' + std::stoi(key.substr(3)) % 26)) << key;
+      EXPECT_EQ(std::get<std::string>(value),
+                std::string(100, static_cast<char>('a' + std::stoi(key.substr(3)) % 26)))
+          << key;
     prefs->setInt("after", 1);
   }
   expectKeptAndReported(bytes);

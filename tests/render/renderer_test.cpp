@@ -50,8 +50,8 @@ DrawList fixtureLevel() {
   list.sprites.push_back(sprite("cloud", {6.0f, 12.5f}, 0));
   list.sprites.push_back(sprite("bush", {11.0f, 2.5f}, 0));
   for (int x = -1; x < 27; ++x) {
-    list.sprites.push_back(sprite("ground", {x + 0.5f, 0.5f}));
-    list.sprites.push_back(sprite("ground_top", {x + 0.5f, 1.5f}));
+    list.sprites.push_back(sprite("ground", {static_cast<float>(x) + 0.5f, 0.5f}));
+    list.sprites.push_back(sprite("ground_top", {static_cast<float>(x) + 0.5f, 1.5f}));
   }
   list.sprites.push_back(sprite("brick", {2.5f, 5.5f}));
   list.sprites.push_back(sprite("question#1", {3.5f, 5.5f}));

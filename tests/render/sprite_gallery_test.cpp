@@ -27,9 +27,12 @@ TEST(SpriteGallery, EveryFrameShowsOnScreen) {
       const int cell = static_cast<int>(names.size());
       DrawSprite s;
       s.sprite = name + "#" + frame.name;
-      s.position = {(cell % kColumns) * kCell, -(cell / kColumns) * kCell};
-      const float fit = std::min(1.0f, (kCell - 0.2f) * 16.0f / std::max(frame.width, frame.height));
-      s.size = {frame.width / 16.0f * fit, frame.height / 16.0f * fit};
+      s.position = {static_cast<float>(cell % kColumns) * kCell,
+                    static_cast<float>(-(cell / kColumns)) * kCell};
+      const float fit =
+          std::min(1.0f, (kCell - 0.2f) * 16.0f / static_cast<float>(std::max(frame.width, frame.height)));
+      s.size = {static_cast<float>(frame.width) / 16.0f * fit,
+                static_cast<float>(frame.height) / 16.0f * fit};
       list.sprites.push_back(s);
       names.push_back(s.sprite);
     }
@@ -44,7 +47,9 @@ TEST(SpriteGallery, EveryFrameShowsOnScreen) {
     const Vec2 centre = renderer.view().worldToOutput(list.sprites[i].position);
     int shown = 0;
     for (int dy = -20; dy <= 20; dy += 4)
-      for (int dx = -20; dx <= 20; dx += 4) shown += !(target.pixel(centre.x + dx, centre.y + dy) == sky);
+      for (int dx = -20; dx <= 20; dx += 4)
+        shown += !(target.pixel(static_cast<int>(centre.x + static_cast<float>(dx)),
+                                static_cast<int>(centre.y + static_cast<float>(dy))) == sky);
     EXPECT_GT(shown, 3) << names[i] << " is invisible";
   }
 }

@@ -112,7 +112,7 @@ TEST_P(SceneLayerChange, MovingToALayerThatIgnoresGroundEndsTheContactAndDropsTh
 
 INSTANTIATE_TEST_SUITE_P(ColliderPlacement, SceneLayerChange,
                          ::testing::Values(LayerCase{"Crate", "Crate"}, LayerCase{"Walker", "Walker/Feet"}),
-                         [](const auto& info) { return std::string(info.param.body); });
+                         [](const auto& suite) { return std::string(suite.param.body); });
 
 TEST(SceneTimeScale, ZeroRunsNoPhysicsStepsAndOneResumesThem) {
   auto rt = loadPhysicsScene("landing");

@@ -92,7 +92,7 @@ TEST_P(EveryOutput, AllVoicesBusyRefusesInsteadOfCuttingOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, EveryOutput, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "SdlDummy" : "Null"; });
+                         [](const auto& suite) { return suite.param ? "SdlDummy" : "Null"; });
 
 TEST(NullSoundOutput, OneShotsEndAfterTheirLengthLoopsAndPausedVoicesDoNot) {
   auto output = makeNullSoundOutput();

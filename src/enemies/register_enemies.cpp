@@ -1,0 +1,20 @@
+#include "enemies/register_enemies.h"
+
+#include "enemies/enemy.h"
+#include "enemies/enemy_pipe.h"
+#include "enemies/eruption_movement.h"
+#include "enemies/object_movement.h"
+#include "enemies/spawn_plane.h"
+
+namespace game {
+
+void registerEnemyComponents(tw::ComponentRegistry& registry) {
+  registry.add<Enemy>("Enemy");
+  registry.add<ObjectMovement>("ObjectMovement");
+  registry.add<SpawnPlane>("SpawnPlane");
+  registry.add<EruptionPlane>("EruptionPlane");
+  registry.add<EruptionMovement>("EruptionMovement");
+  registry.add<EnemyPipe>("EnemyPipe");
+}
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#pragma once
+// Registers the enemy contract, the walker and the spawners.
+
+#include "platform/core/component_type.h"
+
+namespace game {
+
+void registerEnemyComponents(tw::ComponentRegistry& registry);
+
+}  // namespace game

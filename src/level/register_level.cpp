@@ -1,0 +1,25 @@
+#include "level/register_level.h"
+
+#include "level/brick_block.h"
+#include "level/destroy_block.h"
+#include "level/items.h"
+#include "level/piece_block.h"
+#include "level/question_block.h"
+#include "level/used_block.h"
+
+namespace game {
+
+void registerLevelComponents(tw::ComponentRegistry& registry) {
+  registry.add<QuestionBlock>("QuestionBlock");
+  registry.add<BrickBlock>("BrickBlock");
+  registry.add<UsedBlock>("UsedBlock");
+  registry.add<DestroyBlock>("DestroyBlock");
+  registry.add<PieceBlock>("PieceBlock");
+  registry.add<Coin>("Coin");
+  registry.add<SuperMushroom>("SuperMushroom");
+  registry.add<Starman>("Starman");
+  registry.add<Fireflower>("Fireflower");
+  registry.add<Greenball>("Greenball");
+}
+
+}  // namespace game

@@ -1,0 +1,249 @@
+// The level orchestrator on the fixture level: level start, the death cycle and its timings, the scene
+// changes and their saved keys, the confirm shortcut, and a scene that lacks what it needs.
+
+#include "game_support/level_fixture.h"
+#include "platform/present/ui.h"
+
+namespace game::test {
+namespace {
+
+using WorldManagerTest = LevelTest;
+
+TEST_F(WorldManagerTest, LevelStartPlacesThePlayerWhereTheRunStateSays) {
+  struct Case {
+    const char* spawnFrom;
+    int32_t spawnPointIdx;
+    tw::Vec3 expected;
+  };
+  for (const Case& c : {Case{"point", 0, {2.0f, 2.5f, 0.0f}}, Case{"point", 2, {20.0f, 2.5f, 0.0f}},
+                        Case{"pipe", 2, {6.5f, 6.5f, 0.0f}}}) {
+    SCOPED_TRACE(std::string(c.spawnFrom) + std::to_string(c.spawnPointIdx));
+    prefs().setString("WORLD04SpawnFrom", c.spawnFrom);
+    prefs().setInt("WORLD04SpawnPointIdx", c.spawnPointIdx);
+    rt->loadSceneNow("WORLD 04");
+    sm().ResetSpawn();
+    sm().GetSpawn();
+    rt->tick(kFrame);
+    EXPECT_EQ(wm().FindSpawnPosition(), c.expected);
+    EXPECT_NEAR(player().gameObject().position().x, c.expected.x, 1e-4);
+  }
+}
+
+TEST_F(WorldManagerTest, LevelStartResetsItemsStartsTheMusicAndOffersItemsWhenNoneHeld) {
+  prefs().deleteKey("jinshennum");
+  rt->setTimeScale(0.5f);
+  rt->loadSceneNow("WORLD 04");
+  EXPECT_EQ(rt->timeScale(), 1.0f);  // at the orchestrator's creation
+  rt->tick(kFrame);
+  EXPECT_EQ(sm().currentScene, "WORLD 04");
+  EXPECT_FALSE(inv().jinshenstate);
+  EXPECT_FLOAT_EQ(prefs().getFloat("musicVolume", -1.0f), 0.35f);
+  tw::AudioSource& music = *wm().playMusicSource;
+  EXPECT_TRUE(music.isPlaying());
+  EXPECT_EQ(music.clip->name, "level_theme");
+  EXPECT_FLOAT_EQ(music.volume, 0.35f);
+  EXPECT_TRUE(shown("Canvas/nopoup(Clone)"));
+  for (const char* name :
+       {"Canvas/jinshenBtn", "Canvas/dunBtn", "Canvas/Pause Button", "Canvas/zidanattackBtn"})
+    EXPECT_FALSE(button(name).interactable) << name;
+  // The offer stops time until it is closed, then gives the buttons back.
+  EXPECT_EQ(rt->timeScale(), 0.0f);
+  EXPECT_TRUE(tw::UiSystem::clickByName(*rt, "nopoup Close"));
+  EXPECT_EQ(rt->timeScale(), 1.0f);
+  EXPECT_TRUE(button("Canvas/Pause Button").interactable);
+
+  // One invincibility item and no shield: no offer.
+  prefs().setInt("jinshennum", 1);
+  rt->loadSceneNow("WORLD 04");
+  inv().jinshennum = 1;
+  rt->tick(kFrame);
+  EXPECT_FALSE(shown("Canvas/nopoup(Clone)"));
+  EXPECT_TRUE(button("Canvas/jinshenBtn").interactable);
+}
+
+TEST_F(WorldManagerTest, DeathCycleFreezesAtTwoSecondsAndOpensTheRestartPanelAfterTheDeathSound) {
+  // Restart button enabled while the life stock lasts; disabled when the death used the last unit.
+  struct Case {
+    int32_t stock;
+    bool restartEnabled;
+  };
+  for (const Case& c : {Case{1, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.stock);
+    prefs().setInt("hp", c.stock);
+    prefs().deleteKey("WORLD04Lives");
+    load();
+    inv().hp = c.stock;
+    wm().PlayerRespawn();
+    EXPECT_EQ(inv().hp, c.stock - 1);
+    EXPECT_EQ(prefs().getInt("WORLD04Lives"), 2);
+    EXPECT_TRUE(player().isDying);
+    EXPECT_EQ(hostCalls("showAdInGame", "show"), c.stock == 1 ? 1u : 2u);
+    if (c.stock == 1) {
+      EXPECT_TRUE(logged(*rt, "没有生命!"));
+    }
+    EXPECT_FALSE(wm().playMusicSource->isPlaying());
+
+    const double frozenAfter = runUntil([&] { return rt->timeScale() == 0.0f; });
+    EXPECT_NEAR(frozenAfter, 2.0, kFrame * 1.5);
+    const double panelAfter = runUntil([&] { return shown("Canvas/Restart Panel"); });
+    EXPECT_NEAR(frozenAfter + panelAfter, 2.0 + kDeathClip, kFrame * 2.5);
+    EXPECT_TRUE(shown("Canvas/Panel Background"));
+    EXPECT_TRUE(shown("Canvas/Navigation Panel"));
+    EXPECT_EQ(button("Canvas/Restart Panel/Restart Button").interactable, c.restartEnabled);
+    EXPECT_TRUE(logged(*rt, "delay=============3"));
+    EXPECT_TRUE(logged(*rt, "dun==========False"));
+  }
+}
+
+TEST_F(WorldManagerTest, ASecondFatalContactDuringTheCycleIsIgnoredAndRestartReloadsTheSpawnScene) {
+  load();
+  const int32_t stock = inv().hp;
+  wm().PlayerRespawn();
+  wm().PlayerRespawn();
+  EXPECT_EQ(inv().hp, stock - 1);
+  EXPECT_EQ(prefs().getInt("WORLD04Lives"), 2);
+  runUntil([&] { return shown("Canvas/Restart Panel"); });
+  EXPECT_TRUE(button("Canvas/Restart Panel/Restart Button").click());
+  EXPECT_TRUE(logged(*rt, "重新场景========0"));
+  run(kFrame * 2);  // the load at the end of the frame, the new level's start in the next
+  EXPECT_EQ(rt->activeScene(), "WORLD 04");
+  EXPECT_EQ(rt->timeScale(), 1.0f);
+  EXPECT_FALSE(shown("Canvas/Restart Panel"));
+  EXPECT_TRUE(wm().playMusicSource->isPlaying());
+}
+
+TEST_F(WorldManagerTest, RestartOutsideADeathOnlyClicks) {
+  load();
+  wm().RestartWorld(0.0f);
+  run(0.5);
+  EXPECT_FALSE(rt->sceneLoadPending());
+  EXPECT_FALSE(logged(*rt, "重新场景========0"));
+}
+
+TEST_F(WorldManagerTest, PausedTimeDoesNotCountTowardsASceneLoad) {
+  load();
+  sm().loadScene = "WORLD 02";
+  wm().LoadNextScene(3.0f);
+  run(1.0);
+  wm().ReplayWorld();  // pause
+  run(10.0);
+  EXPECT_EQ(rt->activeScene(), "WORLD 04");
+  wm().ReplayWorld();  // resume
+  const double loadedAfter = runUntil([&] { return rt->activeScene() == "WORLD 02"; });
+  EXPECT_NEAR(loadedAfter, 2.0 + kPauseClip / 4, kFrame * 2.5);
+}
+
+TEST_F(WorldManagerTest, EachKindOfSceneChangeWritesItsKeys) {
+  load();
+  StateManager& s = sm();
+
+  // Into a side scene: the spawn scene stays.
+  s.mainScene = "WORLD 02";
+  s.spawnScene = "WORLD 02";
+  s.loadScene = "WORLD 02";
+  wm().SetNextScene("WORLD 02 underground", 3);
+  EXPECT_EQ(prefs().getString("WORLD02loadScene"), "WORLD 02 underground");
+  EXPECT_EQ(prefs().getString("WORLD02spawnScene"), "WORLD 02");
+  EXPECT_EQ(prefs().getString("WORLD02undergroundSpawnFrom"), "point");
+
+  // On to the next section: the section left goes back to spawn point 0.
+  s.loadScene = "WORLD 02";
+  s.spawnPointIdx = 2;
+  s.SaveSpawn();
+  wm().SetNextScene("WORLD 02 b", 2);
+  EXPECT_EQ(prefs().getInt("WORLD02SpawnPointIdx"), 0);
+  EXPECT_EQ(s.spawnScene, "WORLD 02 b");
+  EXPECT_EQ(prefs().getString("WORLD02loadScene"), "WORLD 02 b");
+  EXPECT_EQ(prefs().getInt("WORLD02Lives"), 3);
+
+  // Completing world 2: its best lives, lives and scenes reset, world 3 resumes its saved progress.
+  prefs().setInt("WORLD02Lives", 2);
+  prefs().setInt("WORLD02HighestLives", 1);
+  prefs().setInt("WorldReached", 2);
+  prefs().setString("WORLD03spawnScene", "WORLD 03 b");
+  prefs().setString("WORLD03loadScene", "WORLD 03 b");
+  s.lives = 2;
+  wm().SetNextScene("WORLD 03", 1);
+  EXPECT_EQ(prefs().getInt("WORLD02HighestLives"), 2);
+  EXPECT_EQ(prefs().getInt("WORLD02Lives"), 3);
+  EXPECT_EQ(prefs().getString("WORLD02spawnScene"), "WORLD 02");
+  EXPECT_EQ(prefs().getString("WORLD02loadScene"), "WORLD 02");
+  EXPECT_EQ(s.mainScene, "WORLD 03");
+  EXPECT_EQ(s.loadScene, "WORLD 03 b");
+  EXPECT_EQ(prefs().getInt("WorldReached"), 3);
+  EXPECT_EQ(prefs().getInt("WORLD03Lives"), 3);
+  EXPECT_EQ(prefs().getString("WORLD03bSpawnFrom"), "point");
+}
+
+TEST_F(WorldManagerTest, ADeathInASideSceneRestartsInTheSection) {
+  load();
+  sm().loadScene = "WORLD 04";
+  sm().spawnScene = "WORLD 04";
+  wm().SetNextScene("WORLD 02", 3);
+  wm().PlayerRespawn();
+  runUntil([&] { return shown("Canvas/Restart Panel"); });
+  wm().RestartWorld(0.0f);
+  EXPECT_EQ(sm().loadScene, "WORLD 04");
+  EXPECT_EQ(prefs().getString("WORLD04loadScene"), "WORLD 04");
+}
+
+TEST_F(WorldManagerTest, ConfirmShortcutTakesThePanelsInOrder) {
+  load();
+  auto submit = [&] {
+    rt->input().engine.press("Submit");
+    rt->tick(kFrame);
+    rt->input().engine.release("Submit");
+    rt->tick(kFrame);
+  };
+  // No panel: pause, with its advert.
+  const size_t adverts = hostCalls("showAdInGame", "show");
+  submit();
+  EXPECT_TRUE(wm().gamePaused);
+  EXPECT_EQ(hostCalls("showAdInGame", "show"), adverts + 1);
+  // Pause panel: resume, without an advert.
+  run(kPauseClip);
+  submit();
+  run(kPauseClip);
+  EXPECT_FALSE(wm().gamePaused);
+  EXPECT_EQ(hostCalls("showAdInGame", "show"), adverts + 1);
+  // Restart and pause panels both open: the restart comes first.
+  wm().PlayerRespawn();
+  rt->findByPath("Canvas/Pause Panel")->setActive(true);
+  runUntil([&] { return shown("Canvas/Restart Panel"); });
+  submit();
+  EXPECT_TRUE(logged(*rt, "重新场景========0"));
+}
+
+TEST_F(WorldManagerTest, TheCompletePanelOpensAfterItsDelayAndItsButtonLoadsTheNextScene) {
+  load();
+  sm().loadScene = "WORLD 02";
+  wm().CompleteWorldAlert(1.0f);
+  EXPECT_NEAR(runUntil([&] { return shown("Canvas/Complete Panel"); }), 1.0, kFrame * 1.5);
+  EXPECT_EQ(rt->timeScale(), 1.0f);
+  EXPECT_TRUE(tw::UiSystem::clickByName(*rt, "Next Button"));
+  run(kFrame * 2);
+  EXPECT_EQ(rt->activeScene(), "WORLD 02");
+}
+
+TEST_F(WorldManagerTest, LoadMainMenuClicksAndLeaves) {
+  load();
+  tw::UiSystem::clickByName(*rt, "Menu Button");  // hidden panel: no effect
+  rt->findByPath("Canvas/Navigation Panel")->setActive(true);
+  EXPECT_TRUE(tw::UiSystem::clickByName(*rt, "Menu Button"));
+  run(kFrame);
+  EXPECT_EQ(rt->activeScene(), "Main Menu");
+}
+
+TEST_F(WorldManagerTest, AMissingNamedObjectIsLoggedAndTheLevelGoesOn) {
+  load();
+  rt->destroy(*rt->find("Spawn Points"));
+  rt->destroy(*rt->find("jinshenBtn"));
+  wm().PlayerRespawn();
+  EXPECT_TRUE(logged(*rt, "WorldManager: scene \"WORLD 04\" has no active object \"jinshenBtn\""));
+  run(0.1);
+  EXPECT_EQ(wm().FindSpawnPosition(), player().gameObject().position());
+  EXPECT_TRUE(logged(*rt, "WorldManager: scene \"WORLD 04\" has no active object \"Spawn Points\""));
+}
+
+}  // namespace
+}  // namespace game::test
