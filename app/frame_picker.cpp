@@ -47,7 +47,9 @@ void pickFrames(tw::Runtime& rt) {
     else if (sprite == "walker")
       r->frameName = walkerFrame(*a);
     else if (sprite == "question")
-      r->frameName = a->getBool("on") || a->controller.empty() ? cycle(*a, 3, 3.0) : "0";
+      r->frameName = a->lastTrigger() == "deactivated"           ? "used"
+                     : a->getBool("on") || a->controller.empty() ? cycle(*a, 3, 3.0)
+                                                                 : "0";
     else if (sprite == "coin")
       r->frameName = cycle(*a, 4, 6.0);
   }

@@ -8,6 +8,9 @@
 namespace game {
 namespace {
 
+/// Sums of fixed steps drift below the exact interval; a wave this close to due is due.
+constexpr float kTimeSlack = 1e-4f;
+
 void gatherActive(tw::GameObject& object, std::vector<tw::Ref<tw::GameObject>>& out) {
   if (!object.activeInHierarchy()) return;
   out.emplace_back(&object);
@@ -34,7 +37,7 @@ void SpawnZone::onTriggerExit(const tw::TriggerContact& contact) {
 
 bool SpawnZone::waveDue() {
   waited += runtime().time().deltaTime();
-  if (waited < wait) return false;
+  if (waited + kTimeSlack < wait) return false;
   waited = 0.0f;
   return true;
 }

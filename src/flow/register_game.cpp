@@ -1,6 +1,10 @@
 #include "flow/register_game.h"
 
 #include "enemies/register_enemies.h"
+#include "flow/course_objects.h"
+#include "flow/finish_pipes.h"
+#include "flow/flag_pole.h"
+#include "flow/saybon.h"
 #include "flow/state_manager.h"
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
@@ -8,6 +12,7 @@
 #include "freeplay/nopoup.h"
 #include "freeplay/ui_data.h"
 #include "level/register_level.h"
+#include "player/player.h"
 #include "player/player_movement.h"
 
 namespace game {
@@ -15,11 +20,19 @@ namespace game {
 void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<StateManager>("StateManager");
   registry.add<WorldManager>("WorldManager");
+  registry.add<FlagPole>("FlagPole");
+  registry.add<Castle>("Castle");
+  registry.add<FinishPipe>("FinishPipe");
+  registry.add<FinishSidePipe>("FinishSidePipe");
+  registry.add<Saybon>("Saybon");
+  registry.add<CheckpointFlag>("CheckpointFlag");
+  registry.add<KillPlane>("KillPlane");
   registry.add<gamemanager>("gamemanager");
   registry.add<hpdjs>("hpdjs");
   registry.add<UIData>("UIData");
   registry.add<nopoup>("nopoup");
   registry.add<PlayerMovement>("PlayerMovement");
+  registry.add<Player>("Player");
   registerEnemyComponents(registry);
   registerLevelComponents(registry);
 }

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,10 +23,7 @@ namespace fs = std::filesystem;
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("tw-runner-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    dir = tw::testing_support::freshTestFolder();
     fs::create_directories(dir / "assets");
     fs::create_directory_symlink(fs::path(TW_FIXTURES_DIR) / "assets" / "scenes", dir / "assets" / "scenes");
     fs::create_directory_symlink(fs::path(TW_ASSETS_DIR) / "sprites", dir / "assets" / "sprites");
@@ -140,9 +139,7 @@ namespace {
 
 // The shipped first level, played from the command line: run, dash and jump the first gap.
 TEST(ShippedLevelRun, TheScriptedJumpClearsTheFirstGapTheSameWayEveryTime) {
-  const fs::path dir = fs::temp_directory_path() / "tw-world01-run";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = tw::testing_support::freshTestFolder();
   auto run = [&](const std::string& dump) {
     const std::string cmd = std::string(TW_TRAPWORLDS_EXE) +
                             " --headless --scene 'WORLD 01' --frames 200 --input '" + TW_FIXTURES_DIR +

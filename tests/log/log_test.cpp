@@ -6,18 +6,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "temp_folder.h"
+
 namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path freshLogFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  auto folder = fs::path(::testing::TempDir()) / "tw_tests" / (std::string("log.") + info->name());
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,7 +29,7 @@ class CollectingSink : public LogSink {
 };
 
 TEST(Log, LinesCarryTheFrameTheyWereWrittenInToEverySink) {
-  auto path = freshLogFolder() / "game.log";
+  auto path = testing_support::freshTestFolder() / "game.log";
   std::vector<LogEntry> collected;
   Log log;
   log.keepInMemory();
@@ -58,7 +52,7 @@ TEST(Log, LinesCarryTheFrameTheyWereWrittenInToEverySink) {
 }
 
 TEST(Log, FileSinkAppendsToWhatIsThere) {
-  auto path = freshLogFolder() / "game.log";
+  auto path = testing_support::freshTestFolder() / "game.log";
   {
     Log first;
     first.addFile(path.string());
@@ -72,7 +66,7 @@ TEST(Log, FileSinkAppendsToWhatIsThere) {
 }
 
 TEST(Log, AnUnopenableFileIsAnErrorNamingIt) {
-  auto path = freshLogFolder() / "missing-folder" / "game.log";
+  auto path = testing_support::freshTestFolder() / "missing-folder" / "game.log";
   Log log;
   try {
     log.addFile(path.string());

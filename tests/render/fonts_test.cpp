@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "render/screenshot.h"
+#include "temp_folder.h"
 
 namespace tw::render {
 namespace {
@@ -32,8 +33,9 @@ TEST(TextCache, WithoutAUsableFontTextsAreSkippedWithAClearMessage) {
     EXPECT_EQ(cache.get("暂停", 32).texture, nullptr);
   }
   {
-    std::ofstream("not_a_font.ttc") << "this is not a font";
-    TextCache cache(target.renderer(), std::filesystem::path("not_a_font.ttc"));
+    const auto notAFont = testing_support::freshTestFolder() / "not_a_font.ttc";
+    std::ofstream(notAFont) << "this is not a font";
+    TextCache cache(target.renderer(), notAFont);
     EXPECT_EQ(cache.get("Pause", 32).texture, nullptr);
     EXPECT_NE(cache.problem().find("not_a_font.ttc"), std::string::npos) << cache.problem();
   }

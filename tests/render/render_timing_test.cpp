@@ -10,6 +10,7 @@
 
 #include "render/renderer.h"
 #include "render/screenshot.h"
+#include "temp_folder.h"
 
 namespace tw::render {
 namespace {
@@ -93,7 +94,7 @@ TEST(RenderTiming, DISABLED_FullLevelFrameAt1280x720InSoftware) {
   std::printf("%zu sprites, %d drawn: median %.2f ms, mean %.2f ms, 95th %.2f ms over %zu frames\n",
               frame.sprites.size(), renderer.stats().spritesDrawn, ms[ms.size() / 2],
               sum / static_cast<double>(ms.size()), ms[ms.size() * 95 / 100], ms.size());
-  target.savePng("render_timing_frame.png");
+  target.savePng(testing_support::keepsakeFolder() / "render_timing_frame.png");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "render/screenshot.h"
+#include "temp_folder.h"
 
 namespace tw::render {
 namespace {
@@ -106,8 +107,9 @@ TEST(Renderer, DrawsTheFixtureLevelToAPng) {
   renderer.draw(fixtureLevel());
   EXPECT_TRUE(renderer.missingSprites().empty());
   std::string error;
-  ASSERT_TRUE(target.savePng("render_fixture.png", &error)) << error;
-  EXPECT_TRUE(std::filesystem::file_size("render_fixture.png") > 10000);
+  const auto png = testing_support::keepsakeFolder() / "render_fixture.png";
+  ASSERT_TRUE(target.savePng(png, &error)) << error;
+  EXPECT_TRUE(std::filesystem::file_size(png) > 10000);
 
   EXPECT_TRUE(sameColour(target.pixel(1279, 719 - 200), kSky));
   EXPECT_TRUE(sameColour(target.pixel(2, 100), kSky));
@@ -129,9 +131,7 @@ TEST(Renderer, DrawsTheFixtureLevelToAPng) {
 class RendererTransforms : public ::testing::Test {
  protected:
   void SetUp() override {
-    // One folder per test: ctest runs the tests as parallel processes.
-    folder_ = std::filesystem::path("render_test_sprites") /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_ = testing_support::freshTestFolder() / "sprites";
     std::filesystem::create_directories(folder_);
     std::ofstream(folder_ / "lr.txt") << "r = #ff0000\nb = #0000ff\nrb\n";
     std::ofstream(folder_ / "g.txt") << "g = #00ff00\ng\n";

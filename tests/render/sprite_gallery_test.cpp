@@ -5,12 +5,13 @@
 #include "art/pixel_art.h"
 #include "render/renderer.h"
 #include "render/screenshot.h"
+#include "temp_folder.h"
 
 namespace tw::render {
 namespace {
 
-// Every frame of every sprite file drawn in a grid (sprite_gallery.png in the build folder, for
-// looking at the art); each cell must show something, so a frame of only transparent pixels or a
+// Every frame of every sprite file drawn in a grid (sprite_gallery.png in the folder TW_TEST_OUTPUT
+// names, for looking at the art); each cell must show something, so a frame of only transparent pixels or a
 // texture that failed to upload shows up here instead of as a hole in a level.
 TEST(SpriteGallery, EveryFrameShowsOnScreen) {
   const auto folder = std::filesystem::path(TW_ASSETS_DIR) / "sprites";
@@ -41,7 +42,7 @@ TEST(SpriteGallery, EveryFrameShowsOnScreen) {
   Renderer renderer(target.renderer(), folder);
   renderer.draw(list);
   EXPECT_TRUE(renderer.missingSprites().empty());
-  target.savePng("sprite_gallery.png");
+  target.savePng(testing_support::keepsakeFolder() / "sprite_gallery.png");
   const Color sky = list.background;
   for (size_t i = 0; i < list.sprites.size(); ++i) {
     const Vec2 centre = renderer.view().worldToOutput(list.sprites[i].position);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "temp_folder.h"
+
 namespace tw::synth {
 namespace {
 
@@ -139,11 +141,11 @@ TEST(GameSounds, EveryRecipeBuildsWithTheLengthTheGameExpects) {
       {"castle_theme", 10, 20, true},    {"menu_theme", 10, 20, true},
   };
   EXPECT_EQ(loadSoundFolder(kSounds).size(), std::size(expected)) << "a recipe without an expected length";
-  // The WAVs land in the build folder for listening to.
-  std::filesystem::create_directories("sounds");
+  // The WAVs land in the folder TW_TEST_OUTPUT names, for listening to.
+  const auto wavs = testing_support::keepsakeFolder();
   for (const Expect& e : expected) {
     SoundClip clip = loadSoundFile(kSounds / (std::string(e.name) + ".json"));
-    EXPECT_TRUE(writeWav(clip, std::filesystem::path("sounds") / (clip.name + ".wav"))) << e.name;
+    EXPECT_TRUE(writeWav(clip, wavs / (clip.name + ".wav"))) << e.name;
     EXPECT_GE(clip.lengthSeconds(), e.minSeconds) << e.name;
     EXPECT_LE(clip.lengthSeconds(), e.maxSeconds) << e.name;
     EXPECT_EQ(clip.loop, e.loop) << e.name;

@@ -1,0 +1,122 @@
+#include "flow/finish_pipes.h"
+
+#include "flow/vocabulary.h"
+#include "platform/core/runtime.h"
+#include "platform/physics/physics2d.h"
+#include "player/player_movement.h"
+
+namespace game {
+
+// ---- the vertical pipe ------------------------------------------------------------------------
+
+void FinishPipe::describe(tw::TypeBuilder<FinishPipe>& t) {
+  t.state("t_WorldManager", &FinishPipe::t_WorldManager);
+  t.state("startCatch", &FinishPipe::startCatch);
+  t.state("endCatch", &FinishPipe::endCatch);
+  t.state("playerMovement", &FinishPipe::playerMovement);
+  t.state("isPlayer", &FinishPipe::isPlayer);
+  t.state("stop", &FinishPipe::stop);
+  t.state("isMoving", &FinishPipe::isMoving);
+  t.state("entered", &FinishPipe::entered);
+  t.field("platformVelocityY", &FinishPipe::platformVelocityY);
+  t.field("nextScene", &FinishPipe::nextScene);
+  t.field("completedWorld", &FinishPipe::completedWorld);
+  t.field("audioSource", &FinishPipe::audioSource);
+  t.field("pipeDownClip", &FinishPipe::pipeDownClip);
+}
+
+void FinishPipe::onCreate() {
+  t_WorldManager = &sceneWorldManager(*this);
+  playerMovement = runtime().findFirst<PlayerMovement>();
+  startCatch = gameObject().findChild(children::StartCatch);
+  endCatch = gameObject().findChild(children::EndCatch);
+  if (tw::GameObject* parent = gameObject().parent()) stop = parent->findChild(children::PlatformStop);
+}
+
+void FinishPipe::onContactBegin(const tw::Contact& contact) {
+  if (game::isPlayer(contact.other)) isPlayer = true;
+}
+
+void FinishPipe::onContactPersist(const tw::Contact& contact) {
+  if (game::isPlayer(contact.other)) isPlayer = true;
+}
+
+void FinishPipe::onContactEnd(const tw::Contact& contact) {
+  if (!game::isPlayer(contact.other)) return;
+  showCrouchButton(false);
+  isPlayer = false;
+}
+
+void FinishPipe::showCrouchButton(bool shown) {
+  if (!playerMovement || !playerMovement->crouchButton) return;
+  const float s = shown ? 1.0f : 0.0f;
+  playerMovement->crouchButton->setLocalScale({s, s, s});
+}
+
+void FinishPipe::onFrame() {
+  if (!isPlayer) return;
+  const tw::Vec3 from = startCatch->position();
+  const tw::Vec3 to = endCatch->position();
+  const tw::Vec2 line{to.x - from.x, to.y - from.y};
+  const float length = line.length();
+  const tw::Vec2 direction = length > 0.0f ? tw::Vec2{line.x / length, line.y / length} : line;
+  const tw::RaycastHit hit =
+      tw::raycast(runtime(), {from.x, from.y}, direction, length, tw::defaultRaycastLayers(runtime()));
+  if (!hit || !hit.object->tagIs(tags::Player)) {
+    showCrouchButton(false);
+    return;
+  }
+  if (entered) return;
+  if (!playerMovement->isCrouching) {
+    // Lets a touch player crouch here.
+    showCrouchButton(true);
+    return;
+  }
+  isMoving = true;
+  entered = true;
+  if (audioSource) audioSource->playOneShot(pipeDownClip);
+  playerMovement->AutomaticCrouch();
+  showCrouchButton(false);
+}
+
+void FinishPipe::onStep() {
+  if (!isPlayer || !isMoving) return;
+  const tw::Vec3 at = gameObject().position();
+  if (at.y > stop->position().y) {
+    gameObject().setPosition({at.x, at.y + platformVelocityY, 0.0f});
+    return;
+  }
+  isMoving = false;
+  t_WorldManager->PlayerCompleteWorld();
+  handOver.run(*t_WorldManager, nextScene, completedWorld, clipLength(t_WorldManager->worldCompleteClip));
+}
+
+// ---- the sideways pipe ------------------------------------------------------------------------
+
+void FinishSidePipe::describe(tw::TypeBuilder<FinishSidePipe>& t) {
+  t.state("t_WorldManager", &FinishSidePipe::t_WorldManager);
+  t.state("reachedPortal", &FinishSidePipe::reachedPortal);
+  t.field("nextScene", &FinishSidePipe::nextScene);
+  t.field("completedWorld", &FinishSidePipe::completedWorld);
+  t.field("audioSource", &FinishSidePipe::audioSource);
+  t.field("pipeSideClip", &FinishSidePipe::pipeSideClip);
+}
+
+void FinishSidePipe::onCreate() {
+  t_WorldManager = &sceneWorldManager(*this);
+}
+
+void FinishSidePipe::onTriggerEnter(const tw::TriggerContact& contact) {
+  if (!isPlayer(contact.other) || reachedPortal) return;
+  reachedPortal = true;
+  if (audioSource) audioSource->playOneShot(pipeSideClip);
+  if (auto* walker = contact.other->getComponent<PlayerMovement>())
+    walker->AutomaticWalk(walker->pipeWalkSpeedX);
+}
+
+void FinishSidePipe::onContactBegin(const tw::Contact& contact) {
+  if (!isPlayer(contact.other) || !reachedPortal) return;
+  handOver.run(*t_WorldManager, nextScene, completedWorld, clipLength(t_WorldManager->worldCompleteClip));
+}
+
+}  // namespace game

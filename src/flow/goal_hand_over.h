@@ -1,0 +1,38 @@
+#pragma once
+// The end every goal shares: either the level continues the world in another scene (loaded after the
+// delay), or it completes the world (the complete panel opens after the delay and the player moves on
+// from it).
+
+#include <string>
+
+#include "flow/world_manager.h"
+
+namespace game {
+
+/// Hands the level over once; later calls do nothing (a goal that is touched again changes nothing).
+class GoalHandOver {
+ public:
+  void run(WorldManager& manager, const std::string& nextScene, bool completedWorld, float delay) {
+    if (done_) return;
+    done_ = true;
+    if (completedWorld) {
+      manager.SetNextScene(nextScene, 1);
+      manager.CompleteWorldAlert(delay);
+    } else {
+      manager.SetNextScene(nextScene, 2);
+      manager.LoadNextScene(delay);
+    }
+  }
+  bool done() const { return done_; }
+
+ private:
+  bool done_ = false;
+};
+
+/// Whether a contact's other object is the player (tag contains "Player").
+bool isPlayer(const tw::GameObject* other);
+
+/// The scene's one orchestrator; throws MissingReference, naming the asking component, when absent.
+WorldManager& sceneWorldManager(const tw::Component& asking);
+
+}  // namespace game
