@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/runtime.h"
+#include "platform/physics/physics_system.h"
 #include "platform/scene/scene_error.h"
 
 namespace tw {
@@ -142,7 +143,7 @@ void GameObject::setRotation(float worldDegrees) {
 void GameObject::touchTransform() {
   poseStale_ = true;
   if (watched_)
-    if (PhysicsSystem* physics = runtime_->physics()) physics->transformTouched(*this);
+    if (Physics2D* physics = runtime_->physics()) physics->transformTouched(*this);
   if (moveListener_) moveListener_->objectMoved(*this);
   for (GameObject* child : children_) child->touchTransform();
 }

@@ -64,7 +64,7 @@ void SpriteRenderer::onDestroy() {
 }
 
 VisibilitySystem* VisibilitySystem::of(Runtime& rt) {
-  return rt.service<VisibilitySystem>();
+  return rt.visibility();
 }
 
 int VisibilitySystem::columnOf(float x) const {
