@@ -58,7 +58,7 @@ bool Button::click() {
   if (!interactable || !isActiveAndEnabled()) return false;
   ++clicks;
   // A tap selects what it taps, so handlers can ask which button it was.
-  if (auto* ui = runtime().service<UiSystem>()) ui->selected = &gameObject();
+  if (UiSystem* ui = runtime().ui()) ui->selected = &gameObject();
   if (clickSound)
     if (AudioSource* source = getComponent<AudioSource>()) source->playOneShot(clickSound);
   // The bound operation runs guarded: one that throws is logged and the run goes on.
