@@ -33,9 +33,10 @@ void registerPlatformComponents(ComponentRegistry& r) {
 void installSystems(Runtime& rt) {
   Physics2D::install(rt);
   rt.setUi(std::make_unique<UiSystem>());
+  rt.setVisibility(std::make_unique<VisibilitySystem>());
   auto animation = std::make_shared<AnimationSystem>(rt.assets().assetsDir());
   rt.addSystem(SystemPhase::AfterFrame, [animation](Runtime& r) { animation->update(r); });
-  rt.addSystem(SystemPhase::Visibility, VisibilitySystem::update);
+  rt.addSystem(SystemPhase::Visibility, [](Runtime& r) { r.visibility()->update(r); });
 }
 
 void collectFrame(Runtime& rt, DrawList& out, bool debug) {
