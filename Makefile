@@ -2,7 +2,7 @@
 PRESET ?= dev
 ARGS ?=
 
-.PHONY: run test asan-test bench format check-format clean
+.PHONY: run test asan-test bench format check-format clean previews tilesets
 
 run:
 	@bash scripts/play $(ARGS)
@@ -17,6 +17,17 @@ bench:
 	@bash scripts/setup
 	@cmake --preset release >/dev/null && cmake --build build/release -j $$(nproc)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# A PNG of every shipped map, drawn by Tiled's renderer, in docs/previews/.
+previews:
+	@bash scripts/setup
+	@bash scripts/previews
+
+# The tileset pictures Tiled shows, written again from the pixel art in assets/sprites.
+tilesets:
+	@bash scripts/setup
+	@cmake --preset dev >/dev/null && cmake --build build/dev -j $$(nproc) --target tileset_art
+	@build/dev/app/tileset_art assets/sprites $$(find assets/maps -name '*.tsj' | sort)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -16,6 +16,7 @@
 #include "platform/present/rendering.h"
 #include "platform/present/ui.h"
 #include "platform/scene/asset_store.h"
+#include "platform/scene/scene_error.h"
 #include "render/renderer.h"
 #include "render/screenshot.h"
 #include "sound_bridge.h"
@@ -169,10 +170,23 @@ class DesktopLoop {
       SDL_SetWindowFullscreen(win_.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else if (down && k.keysym.sym == SDLK_F3) {
       debug_ = !debug_;
+    } else if (down && k.keysym.sym == SDLK_F5) {
+      reloadScene();
     } else if (down && k.keysym.sym == SDLK_ESCAPE) {
       tw::UiSystem::clickByName(rt_, "Pause Button");
     } else {
       devices_.key(rt_, k.keysym.sym, down);
+    }
+  }
+
+  // For level designers: the scene and its map again from disk, the run-long objects kept. A file
+  // that does not parse leaves the scene running; bad data inside leaves it empty until the next F5.
+  void reloadScene() {
+    try {
+      rt_.loadSceneNow(rt_.activeScene());
+      rt_.log().info("reloaded " + rt_.activeScene());
+    } catch (const tw::SceneError& e) {
+      rt_.log().error(std::string("reload failed: ") + e.what());
     }
   }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/scene/asset_store.h"
+#include "platform/scene/map_builder.h"
 #include "platform/scene/scene_error.h"
 
 namespace tw {
@@ -36,7 +37,8 @@ std::string joinPath(const std::string& parent, const std::string& name) {
 // Resolves references while one batch (a scene, a loadable object or a copy) is assembled.
 class LoaderContext : public LoadContext {
  public:
-  LoaderContext(SceneLoader& loader, bool copied) : loader_(loader), copied_(copied) {}
+  LoaderContext(SceneLoader& loader, const SceneLoader::CopyMap* copies)
+      : loader_(loader), copies_(copies), copied_(copies != nullptr) {}
 
   GameObject* resolveObject(const Json& v) override {
     if (v.is_null()) return nullptr;
@@ -78,11 +80,12 @@ class LoaderContext : public LoadContext {
   // Copies: a reference into the copied tree points at the copy, any other at the same object.
   GameObject* remapped(const Json& v) {
     auto* source = reinterpret_cast<const GameObject*>(v.at("object").get<uintptr_t>());
-    auto it = loader_.copies_.find(source);
-    return it != loader_.copies_.end() ? it->second : const_cast<GameObject*>(source);
+    auto it = copies_->find(source);
+    return it != copies_->end() ? it->second : const_cast<GameObject*>(source);
   }
 
   SceneLoader& loader_;
+  const SceneLoader::CopyMap* copies_;
   bool copied_;
 };
 
@@ -123,9 +126,18 @@ SceneLoader::Parsed SceneLoader::parseScene(const std::string& name) const {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
     throw SceneError("not a scene name: \"" + name + "\"");
   if (!std::filesystem::exists(file)) throw SceneError(file + ": no such scene \"" + name + "\"");
-  Parsed parsed{name, file, parseFile(file)};
+  Parsed parsed{name, file, parseFile(file), nullptr};
   if (!parsed.doc.is_object() || !parsed.doc.contains("objects") || !parsed.doc["objects"].is_array())
     throw SceneError(file + ": expected {\"objects\": [...]}");
+  if (parsed.doc.contains("map")) {
+    const Json& map = parsed.doc["map"];
+    const std::string mapName = map.is_string() ? map.get<std::string>() : std::string();
+    if (mapName.empty() || mapName.front() == '/' || mapName.find("..") != std::string::npos)
+      throw SceneError(file + ": map: expected a map file under assets/maps/, found " + map.dump());
+    const std::string mapFile = rt_.config_.assetsDir + "/maps/" + mapName;
+    if (!std::filesystem::exists(mapFile)) throw SceneError(file + ": map: no map " + mapFile);
+    parsed.map = std::make_shared<const TiledMap>(loadTiledMap(mapFile));
+  }
   return parsed;
 }
 
@@ -142,7 +154,11 @@ void SceneLoader::buildScene(const Parsed& parsed) {
       }
     }
     for (const Json& j : parsed.doc["objects"]) batchRoots_.push_back(&buildObject(j, nullptr, nullptr, ""));
+    MapBuilder map(*this);
+    if (parsed.map) map.build(*parsed.map);
     loadPending();
+    // Map properties override what the copies brought along, so they come after.
+    map.applyProperties();
   } catch (...) {
     --rt_.building_;
     // Take down what was half built; the roots from before (run-long objects) stay.
@@ -185,6 +201,16 @@ const GameObject& SceneLoader::resourceTemplate(const std::string& name) {
     --rt_.building_;
     throw;
   }
+}
+
+const GameObject* SceneLoader::findTemplate(const std::string& name) {
+  auto it = rt_.sceneTemplates_.find(name);
+  if (it != rt_.sceneTemplates_.end()) return it->second.root;
+  const std::string file = rt_.config_.assetsDir + "/resources/" + name + ".json";
+  if (name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
+      !std::filesystem::exists(file))
+    return nullptr;
+  return &resourceTemplate(name);
 }
 
 const GameObject& SceneLoader::namedTemplate(const Json& ref, const std::string& where) {
@@ -345,7 +371,7 @@ void SceneLoader::addComponents(GameObject& o, const Json& list, const std::stri
     if (c.contains("fields")) {
       if (!c["fields"].is_object())
         throw SceneError(slot + " (" + typeName + "): fields: expected an object");
-      pending_.push_back({component, c["fields"], where + ": component " + typeName, false});
+      pending_.push_back({component, c["fields"], where + ": component " + typeName, nullptr});
     }
   }
 }
@@ -373,13 +399,19 @@ void SceneLoader::applyOverrides(GameObject& o, const Json& list, const std::str
       throw SceneError(where + ": overrides: no " + typeName + " on \"" + target->path() + "\"");
     if (entry.contains("enabled")) component->enabled_ = entry["enabled"].get<bool>();
     if (entry.contains("fields"))
-      pending_.push_back({component, entry["fields"], where + ": " + rel + ": component " + typeName, false});
+      pending_.push_back(
+          {component, entry["fields"], where + ": " + rel + ": component " + typeName, nullptr});
   }
 }
 
 GameObject& SceneLoader::copyTree(const GameObject& source, GameObject* parent, Tree* tree) {
+  copyMaps_.push_back(std::make_unique<CopyMap>());
+  return copyInto(source, parent, tree, *copyMaps_.back());
+}
+
+GameObject& SceneLoader::copyInto(const GameObject& source, GameObject* parent, Tree* tree, CopyMap& copies) {
   GameObject& copy = makeObject(source.name(), parent, tree);
-  copies_[&source] = &copy;
+  copies[&source] = &copy;
   copy.tag_ = source.tag_;
   copy.layer_ = source.layer_;
   copy.active_ = source.active_;
@@ -395,16 +427,16 @@ GameObject& SceneLoader::copyTree(const GameObject& source, GameObject* parent, 
     Json fields = Json::object();
     for (const FieldInfo& f : c->type().fields)
       if (f.settable) fields[f.name] = f.save(*c, save);
-    pending_.push_back({added, std::move(fields), source.path() + ": component " + c->type().name, true});
+    pending_.push_back({added, std::move(fields), source.path() + ": component " + c->type().name, &copies});
   }
   for (const GameObject* child : source.children())
-    if (child->alive()) copyTree(*child, &copy, tree);
+    if (child->alive()) copyInto(*child, &copy, tree, copies);
   return copy;
 }
 
 void SceneLoader::loadPending() {
   for (const PendingFields& p : pending_) {
-    LoaderContext ctx(*this, p.copied);
+    LoaderContext ctx(*this, p.copies);
     const ComponentType& type = p.component->type();
     for (const auto& [name, value] : p.fields.items()) {
       const FieldInfo* field = type.field(name);
@@ -423,6 +455,7 @@ void SceneLoader::loadPending() {
     }
   }
   pending_.clear();
+  copyMaps_.clear();
 }
 
 GameObject& SceneLoader::instantiate(const GameObject& source, GameObject* parent, const std::string& name) {

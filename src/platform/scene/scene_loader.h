@@ -16,14 +16,20 @@
 // {"template": NAME}, or null. A component reference names the object; the first component of the
 // field's type on it is taken, or {"path": ..., "index": n} for the n-th one.
 //
+// A level scene may take its layout from a Tiled map: "map": "world01/section1.tmj" (a path under
+// assets/maps/). The map's layers become root objects next to the scene's (see map_builder.h), and
+// scene and map objects may refer to each other by path.
+//
 // Every failure throws SceneError with the file, the object path and the field.
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/runtime.h"
 #include "platform/scene/field_codec.h"
+#include "platform/scene/map_format.h"
 
 namespace tw {
 
@@ -35,6 +41,8 @@ class SceneLoader {
     std::string name;
     std::string file;
     Json doc;
+    /// The map the scene names, read and checked with the scene; null when it names none.
+    std::shared_ptr<const TiledMap> map;
   };
   /// Reads and parses a scene file; nothing in the running scene changes.
   Parsed parseScene(const std::string& name) const;
@@ -47,17 +55,21 @@ class SceneLoader {
 
  private:
   using Tree = Runtime::TemplateTree;
+  /// Source object -> its copy, one table per copied tree: two copies of one template in a batch
+  /// must each find their own objects.
+  using CopyMap = std::unordered_map<const GameObject*, GameObject*>;
   /// One component's field values waiting for every object of the batch to exist.
   struct PendingFields {
     Component* component;
     Json fields;
-    std::string where;  // "file: object path: component Type"
-    bool copied;        // values saved from a live copy source (ids, not paths)
+    std::string where;      // "file: object path: component Type"
+    const CopyMap* copies;  // values saved from a live copy source (ids, not paths); null for scene data
   };
 
   GameObject& makeObject(const std::string& name, GameObject* parent, Tree* tree);
   GameObject& buildObject(const Json& j, GameObject* parent, Tree* tree, const std::string& parentPath);
   GameObject& copyTree(const GameObject& source, GameObject* parent, Tree* tree);
+  GameObject& copyInto(const GameObject& source, GameObject* parent, Tree* tree, CopyMap& copies);
   void applyProperties(GameObject& o, const Json& j, const std::string& where);
   void addComponents(GameObject& o, const Json& list, const std::string& where);
   void applyOverrides(GameObject& o, const Json& list, const std::string& where);
@@ -66,12 +78,17 @@ class SceneLoader {
   GameObject* resolvePath(const std::string& path) const;
   Tree parseTree(const std::string& file, const Json& j);
 
+  /// A template of the scene or, failing that, a loadable object of that name; nullptr when neither.
+  const GameObject* findTemplate(const std::string& name);
+
   friend class LoaderContext;
+  friend class MapBuilder;
+  friend class MapLoadContext;
   Runtime& rt_;
   std::string file_;
   std::vector<GameObject*> batchRoots_;  // roots being built, searched first for references
   std::vector<PendingFields> pending_;
-  std::unordered_map<const GameObject*, GameObject*> copies_;  // source -> copy, for remapping
+  std::vector<std::unique_ptr<CopyMap>> copyMaps_;  // one per copied tree of the batch
 };
 
 /// Writes references for the dump: object paths.

@@ -1,0 +1,28 @@
+// tileset_art: writes the PNGs of our tilesets from the pixel art, or checks that they match it.
+//
+//   tileset_art [--check] SPRITES_DIR TILESET.tsj...
+//
+// Exit status 0 when everything was written (or matches), 1 otherwise, 2 on bad arguments.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "art/tileset_art.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool check = !args.empty() && args.front() == "--check";
+  if (check) args.erase(args.begin());
+  if (args.size() < 2) {
+    std::fputs("usage: tileset_art [--check] SPRITES_DIR TILESET.tsj...\n", stderr);
+    return 2;
+  }
+  int failures = 0;
+  for (size_t i = 1; i < args.size(); ++i)
+    for (const std::string& problem : tw::art::tilesetArt(args[0], args[i], check)) {
+      std::fprintf(stderr, "tileset_art: %s\n", problem.c_str());
+      ++failures;
+    }
+  return failures == 0 ? 0 : 1;
+}

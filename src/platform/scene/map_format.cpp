@@ -1,0 +1,485 @@
+#include "platform/scene/map_format.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <filesystem>
+#include <set>
+
+#include "platform/scene/scene_error.h"
+#include "platform/scene/scene_loader.h"
+
+namespace tw {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kFlipX = 0x80000000u;
+constexpr uint32_t kFlipY = 0x40000000u;
+constexpr uint32_t kFlipDiagonal = 0x20000000u;
+constexpr uint32_t kFlipHex = 0x10000000u;  // hexagonal maps only; masked like the others
+constexpr uint32_t kFlags = kFlipX | kFlipY | kFlipDiagonal | kFlipHex;
+
+std::string inQuotes(const std::string& s) {
+  return "\"" + s + "\"";
+}
+
+Json parseJsonFile(const std::string& file) {
+  try {
+    return Json::parse(readTextFile(file));
+  } catch (const Json::parse_error& e) {
+    throw SceneError(file + ": not valid JSON: " + e.what());
+  }
+}
+
+// Reads map data with the context of every message: "map.tmj: layer "Ground": object 3 "Goomba"".
+class Reader {
+ public:
+  explicit Reader(std::string where) : where_(std::move(where)) {}
+
+  [[noreturn]] void fail(const std::string& what) const { throw SceneError(where_ + ": " + what); }
+  Reader in(const std::string& part) const { return Reader(where_ + ": " + part); }
+  const std::string& where() const { return where_; }
+
+  const Json& member(const Json& j, const char* key) const {
+    auto it = j.find(key);
+    if (it == j.end()) fail(std::string(key) + ": missing");
+    return *it;
+  }
+  int integer(const Json& j, const char* key) const {
+    const Json& v = member(j, key);
+    if (!v.is_number_integer()) fail(std::string(key) + ": expected an integer, found " + v.dump());
+    return v.get<int>();
+  }
+  int integer(const Json& j, const char* key, int fallback) const {
+    return j.contains(key) ? integer(j, key) : fallback;
+  }
+  float number(const Json& j, const char* key, float fallback) const {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_number()) fail(std::string(key) + ": expected a number, found " + it->dump());
+    return it->get<float>();
+  }
+  std::string text(const Json& j, const char* key, const std::string& fallback = "") const {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_string()) fail(std::string(key) + ": expected a string, found " + it->dump());
+    return it->get<std::string>();
+  }
+  bool flag(const Json& j, const char* key, bool fallback) const {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_boolean()) fail(std::string(key) + ": expected true or false, found " + it->dump());
+    return it->get<bool>();
+  }
+  const Json& list(const Json& j, const char* key) const {
+    static const Json empty = Json::array();
+    auto it = j.find(key);
+    if (it == j.end()) return empty;
+    if (!it->is_array()) fail(std::string(key) + ": expected a list");
+    return *it;
+  }
+
+ private:
+  std::string where_;
+};
+
+std::vector<MapProperty> readProperties(const Reader& r, const Json& j) {
+  std::vector<MapProperty> out;
+  for (const Json& p : r.list(j, "properties")) {
+    if (!p.is_object()) r.fail("properties: expected {\"name\", \"type\", \"value\"}, found " + p.dump());
+    MapProperty prop;
+    prop.name = r.text(p, "name");
+    const Reader at = r.in("property " + inQuotes(prop.name));
+    prop.type = at.text(p, "type", "string");
+    prop.value = p.contains("value") ? p["value"] : Json();
+    auto expect = [&](bool ok, const char* what) {
+      if (!ok) at.fail("a " + prop.type + " property needs " + what + ", found " + prop.value.dump());
+    };
+    if (prop.type == "string" || prop.type == "file" || prop.type == "color")
+      expect(prop.value.is_string(), "text");
+    else if (prop.type == "int" || prop.type == "object")
+      expect(prop.value.is_number_integer(), "a whole number");
+    else if (prop.type == "float")
+      expect(prop.value.is_number(), "a number");
+    else if (prop.type == "bool")
+      expect(prop.value.is_boolean(), "true or false");
+    else
+      at.fail("property type " + inQuotes(prop.type) +
+              " is not supported (string, int, float, bool, color, object, file)");
+    out.push_back(std::move(prop));
+  }
+  return out;
+}
+
+const MapProperty* findProperty(const std::vector<MapProperty>& list, const std::string& name) {
+  for (const MapProperty& p : list)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+// --- Tilesets ----------------------------------------------------------------------------------------
+
+void readTiles(MapTileset& set, const Reader& r, const Json& j) {
+  const int count = r.integer(j, "tilecount", 0);
+  if (count < 0) r.fail("tilecount: negative");
+  set.tiles.resize(static_cast<size_t>(count));
+  for (const Json& t : r.list(j, "tiles")) {
+    const int id = r.integer(t, "id");
+    const Reader at = r.in("tile " + std::to_string(id));
+    if (id < 0) at.fail("negative tile id");
+    if (static_cast<size_t>(id) >= set.tiles.size()) set.tiles.resize(static_cast<size_t>(id) + 1);
+    MapTile& tile = set.tiles[static_cast<size_t>(id)];
+    tile.properties = readProperties(at, t);
+    // An image-collection tileset: each tile has its own picture, a sprite of that stem.
+    if (t.contains("image")) tile.sprite = fs::path(at.text(t, "image")).stem().string();
+    auto textProperty = [&](const char* name, std::string& into) {
+      if (const MapProperty* p = findProperty(tile.properties, name)) {
+        if (p->type != "string") at.fail("property " + inQuotes(name) + ": expected a string property");
+        into = p->value.get<std::string>();
+      }
+    };
+    textProperty("sprite", tile.sprite);
+    textProperty("tag", tile.tag);
+    textProperty("layer", tile.layer);
+    textProperty("sortingLayer", tile.sortingLayer);
+    if (const MapProperty* p = findProperty(tile.properties, "solid")) {
+      if (p->type != "bool") at.fail("property \"solid\": expected a bool property");
+      tile.solid = p->value.get<bool>();
+      tile.hasSolid = true;
+    }
+  }
+}
+
+MapTileset readTileset(const Json& ref, const Reader& mapReader, const fs::path& mapDir,
+                       const std::string& mapFile) {
+  MapTileset set;
+  const int firstGid = mapReader.integer(ref, "firstgid");
+  if (firstGid < 1) mapReader.fail("tilesets: firstgid must be 1 or more");
+  set.firstGid = static_cast<uint32_t>(firstGid);
+  Json loaded;
+  const Json* j = &ref;
+  if (ref.contains("source")) {
+    const fs::path source = mapDir / mapReader.text(ref, "source");
+    set.file = source.lexically_normal().string();
+    if (!fs::exists(source)) mapReader.fail("tileset " + inQuotes(set.file) + ": no such file");
+    loaded = parseJsonFile(set.file);
+    j = &loaded;
+  } else {
+    set.file = mapFile;
+  }
+  const Reader r(set.file == mapFile ? mapReader.where() + ": tileset " + inQuotes(ref.value("name", ""))
+                                     : set.file);
+  if (!j->is_object()) r.fail("expected a tileset object");
+  set.name = r.text(*j, "name");
+  set.tileWidth = r.integer(*j, "tilewidth");
+  set.tileHeight = r.integer(*j, "tileheight");
+  readTiles(set, r, *j);
+  return set;
+}
+
+// --- Tile data ---------------------------------------------------------------------------------------
+
+std::vector<uint8_t> base64Decode(const std::string& text, const Reader& r) {
+  static const auto table = [] {
+    std::array<int8_t, 256> t{};
+    t.fill(-1);
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i) t[static_cast<uint8_t>(digits[i])] = static_cast<int8_t>(i);
+    return t;
+  }();
+  std::vector<uint8_t> out;
+  out.reserve(text.size() * 3 / 4);
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    if (c == '=' || c == '\n' || c == '\r' || c == ' ') continue;
+    const int8_t v = table[static_cast<uint8_t>(c)];
+    if (v < 0) r.fail("data: not base64");
+    bits = (bits << 6) | static_cast<uint32_t>(v);
+    if (++count == 4) {
+      out.push_back(static_cast<uint8_t>(bits >> 16));
+      out.push_back(static_cast<uint8_t>(bits >> 8));
+      out.push_back(static_cast<uint8_t>(bits));
+      bits = 0;
+      count = 0;
+    }
+  }
+  if (count == 3) {
+    out.push_back(static_cast<uint8_t>(bits >> 10));
+    out.push_back(static_cast<uint8_t>(bits >> 2));
+  } else if (count == 2) {
+    out.push_back(static_cast<uint8_t>(bits >> 4));
+  }
+  return out;
+}
+
+// zlib and gzip streams both (inflate tells them apart by their header).
+std::vector<uint8_t> inflateAll(const std::vector<uint8_t>& in, size_t expected, const Reader& r) {
+  std::vector<uint8_t> out(expected);
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 32) != Z_OK) r.fail("data: cannot start decompression");
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int status = inflate(&z, Z_FINISH);
+  const size_t produced = out.size() - z.avail_out;
+  inflateEnd(&z);
+  if (status != Z_STREAM_END || produced != expected)
+    r.fail("data: compressed data is damaged or of the wrong size");
+  return out;
+}
+
+std::vector<uint32_t> readCells(const Reader& r, const Json& j, size_t count) {
+  const Json& data = r.member(j, "data");
+  std::vector<uint32_t> cells;
+  cells.reserve(count);
+  if (data.is_array()) {
+    for (const Json& v : data) {
+      if (!v.is_number_unsigned()) r.fail("data: expected tile ids, found " + v.dump());
+      cells.push_back(v.get<uint32_t>());
+    }
+  } else if (data.is_string()) {
+    const std::string encoding = r.text(j, "encoding", "csv");
+    if (encoding != "base64") r.fail("encoding " + inQuotes(encoding) + ": expected base64 for text data");
+    const std::string compression = r.text(j, "compression", "");
+    std::vector<uint8_t> bytes = base64Decode(data.get<std::string>(), r);
+    if (compression == "zlib" || compression == "gzip")
+      bytes = inflateAll(bytes, count * 4, r);
+    else if (!compression.empty())
+      r.fail("compression " + inQuotes(compression) + " is not supported (zlib, gzip or none)");
+    if (bytes.size() != count * 4) r.fail("data: expected " + std::to_string(count) + " tiles");
+    for (size_t i = 0; i < count; ++i)
+      cells.push_back(static_cast<uint32_t>(bytes[i * 4]) | static_cast<uint32_t>(bytes[i * 4 + 1]) << 8 |
+                      static_cast<uint32_t>(bytes[i * 4 + 2]) << 16 |
+                      static_cast<uint32_t>(bytes[i * 4 + 3]) << 24);
+  } else {
+    r.fail("data: expected a list of tile ids or base64 text");
+  }
+  if (cells.size() != count)
+    r.fail("data: expected " + std::to_string(count) + " tiles (width x height), found " +
+           std::to_string(cells.size()));
+  return cells;
+}
+
+// --- The map -----------------------------------------------------------------------------------------
+
+class MapReader {
+ public:
+  MapReader(TiledMap& map, fs::path dir) : map_(map), dir_(std::move(dir)) {}
+
+  void read(const Json& j) {
+    const Reader r(map_.file);
+    if (!j.is_object()) r.fail("expected a map object");
+    if (r.text(j, "type", "map") != "map") r.fail("type: expected \"map\"");
+    const std::string orientation = r.text(j, "orientation", "orthogonal");
+    if (orientation != "orthogonal")
+      r.fail("orientation " + inQuotes(orientation) + ": only orthogonal maps can be loaded");
+    if (r.flag(j, "infinite", false))
+      r.fail("infinite: only finite maps can be loaded (untick Infinite in the map properties)");
+    map_.width = r.integer(j, "width");
+    map_.height = r.integer(j, "height");
+    map_.tileWidth = r.integer(j, "tilewidth");
+    map_.tileHeight = r.integer(j, "tileheight");
+    if (map_.width <= 0 || map_.height <= 0 || map_.tileWidth <= 0 || map_.tileHeight <= 0)
+      r.fail("width, height, tilewidth and tileheight must be positive");
+    map_.properties = readProperties(r, j);
+    map_.pixelsPerUnit = static_cast<float>(map_.tileWidth);
+    if (const MapProperty* p = findProperty(map_.properties, "pixelsPerUnit")) {
+      if (!p->value.is_number() || p->value.get<float>() <= 0)
+        r.in("property \"pixelsPerUnit\"").fail("expected a positive number");
+      map_.pixelsPerUnit = p->value.get<float>();
+    }
+    for (const Json& t : r.list(j, "tilesets")) map_.tilesets.push_back(readTileset(t, r, dir_, map_.file));
+    for (const Json& l : r.list(j, "layers")) map_.layers.push_back(readLayer(r, l));
+    checkReferences(r);
+  }
+
+ private:
+  MapLayer readLayer(const Reader& parent, const Json& j) {
+    MapLayer layer;
+    layer.name = parent.text(j, "name");
+    const Reader r = parent.in("layer " + inQuotes(layer.name));
+    layer.id = r.integer(j, "id", 0);
+    layer.offsetX = r.number(j, "offsetx", 0);
+    layer.offsetY = r.number(j, "offsety", 0);
+    layer.properties = readProperties(r, j);
+    const std::string type = r.text(j, "type");
+    if (type == "tilelayer") {
+      readTileLayer(layer, r, j);
+    } else if (type == "objectgroup") {
+      layer.kind = MapLayer::Kind::Objects;
+      for (const Json& o : r.list(j, "objects")) layer.objects.push_back(readObject(r, o));
+    } else if (type == "group") {
+      layer.kind = MapLayer::Kind::Group;
+      for (const Json& l : r.list(j, "layers")) layer.layers.push_back(readLayer(r, l));
+    } else if (type != "imagelayer") {
+      // Image layers are the editor's tracing paper: they are not part of the level.
+      r.fail("type " + inQuotes(type) + ": unknown layer type");
+    }
+    return layer;
+  }
+
+  void readTileLayer(MapLayer& layer, const Reader& r, const Json& j) {
+    layer.kind = MapLayer::Kind::Tiles;
+    layer.width = r.integer(j, "width");
+    layer.height = r.integer(j, "height");
+    if (layer.width != map_.width || layer.height != map_.height)
+      r.fail("size " + std::to_string(layer.width) + "x" + std::to_string(layer.height) +
+             " differs from the map's");
+    const size_t count = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
+    layer.cells = readCells(r, j, count);
+    layer.flippedX.assign(count, false);
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t raw = layer.cells[i];
+      if (raw == 0) continue;
+      const int column = static_cast<int>(i % static_cast<size_t>(layer.width));
+      const int row = static_cast<int>(i / static_cast<size_t>(layer.width));
+      const Reader at = r.in("tile at column " + std::to_string(column) + ", row " + std::to_string(row));
+      if (raw & (kFlipY | kFlipDiagonal)) at.fail("tiles flipped vertically or rotated are not supported");
+      layer.flippedX[i] = (raw & kFlipX) != 0;
+      layer.cells[i] = raw & ~kFlags;
+      if (!map_.tile(layer.cells[i]))
+        at.fail("tile id " + std::to_string(layer.cells[i]) + " is outside every tileset");
+    }
+  }
+
+  MapObject readObject(const Reader& layerReader, const Json& given) {
+    Json j = given;
+    if (given.contains("template")) j = withTemplate(layerReader, given);
+    MapObject o;
+    o.id = layerReader.integer(j, "id");
+    o.name = layerReader.text(j, "name");
+    const Reader r = layerReader.in("object " + std::to_string(o.id) + " " + inQuotes(o.name));
+    if (!ids_.insert(o.id).second) r.fail("a second object with this id");
+    // Tiled 1.8 writes the class as "type"; later versions write "class".
+    o.type = r.text(j, "class", r.text(j, "type"));
+    o.x = r.number(j, "x", 0);
+    o.y = r.number(j, "y", 0);
+    o.width = r.number(j, "width", 0);
+    o.height = r.number(j, "height", 0);
+    o.rotation = r.number(j, "rotation", 0);
+    o.point = r.flag(j, "point", false);
+    if (j.contains("gid")) {
+      const Json& g = j["gid"];
+      if (!g.is_number_unsigned()) r.fail("gid: expected a tile id");
+      const uint32_t raw = g.get<uint32_t>();
+      if (raw & (kFlipY | kFlipDiagonal)) r.fail("tile objects flipped vertically are not supported");
+      o.flipX = (raw & kFlipX) != 0;
+      o.gid = raw & ~kFlags;
+      if (!map_.tile(o.gid)) r.fail("tile id " + std::to_string(o.gid) + " is outside every tileset");
+    }
+    o.properties = readProperties(r, j);
+    objectsAt_.push_back({r.where(), o.id});
+    return o;
+  }
+
+  // A Tiled template (.tj): the map object holds only what differs from it.
+  Json withTemplate(const Reader& r, const Json& given) {
+    const fs::path file = dir_ / r.text(given, "template");
+    const std::string name = file.lexically_normal().string();
+    if (!fs::exists(file)) r.fail("template " + inQuotes(name) + ": no such file");
+    const Json t = parseJsonFile(name);
+    const Reader tr(name);
+    if (!t.is_object() || !t.contains("object") || !t["object"].is_object())
+      tr.fail("expected {\"object\": ...}");
+    Json merged = t["object"];
+    for (const auto& [key, value] : given.items())
+      if (key != "properties" && key != "template") merged[key] = value;
+    // Properties merge by name, the map's winning.
+    Json props = merged.value("properties", Json::array());
+    for (const Json& p : given.value("properties", Json::array())) {
+      bool replaced = false;
+      for (Json& q : props)
+        if (q.value("name", "") == p.value("name", "")) {
+          q = p;
+          replaced = true;
+        }
+      if (!replaced) props.push_back(p);
+    }
+    merged["properties"] = props;
+    // A template's tile id counts in the template's own tileset reference: find it among the map's.
+    if (t["object"].contains("gid") && !given.contains("gid") && t.contains("tileset")) {
+      const fs::path source = (file.parent_path() / tr.text(t["tileset"], "source")).lexically_normal();
+      const uint32_t local = (t["object"]["gid"].get<uint32_t>() & ~kFlags) -
+                             static_cast<uint32_t>(tr.integer(t["tileset"], "firstgid"));
+      bool found = false;
+      for (const MapTileset& set : map_.tilesets)
+        if (fs::path(set.file) == source) {
+          merged["gid"] = set.firstGid + local;
+          found = true;
+        }
+      if (!found) tr.fail("its tileset " + inQuotes(source.string()) + " is not one of the map's");
+    }
+    return merged;
+  }
+
+  void checkReferences(const Reader&) const {
+    auto check = [&](const MapLayer& layer, auto&& self) -> void {
+      for (const MapLayer& inner : layer.layers) self(inner, self);
+      for (size_t i = 0; i < layer.objects.size(); ++i) {
+        const MapObject& o = layer.objects[i];
+        for (const MapProperty& p : o.properties) {
+          if (p.type != "object") continue;
+          const int id = p.value.get<int>();
+          if (id != 0 && !ids_.count(id))
+            Reader(whereOf(o.id))
+                .in("property " + inQuotes(p.name))
+                .fail("refers to object " + std::to_string(id) + ", which the map does not have");
+        }
+      }
+    };
+    for (const MapLayer& layer : map_.layers) check(layer, check);
+  }
+
+  std::string whereOf(int id) const {
+    for (const auto& [where, objectId] : objectsAt_)
+      if (objectId == id) return where;
+    return map_.file;
+  }
+
+  TiledMap& map_;
+  fs::path dir_;
+  std::set<int> ids_;
+  std::vector<std::pair<std::string, int>> objectsAt_;
+};
+
+}  // namespace
+
+const MapProperty* MapLayer::property(const std::string& n) const {
+  return findProperty(properties, n);
+}
+
+const MapTile* TiledMap::tile(uint32_t gid) const {
+  gid &= ~kFlags;
+  if (gid == 0) return nullptr;
+  // Tilesets are sorted by firstgid in every map Tiled writes; the last one starting at or below wins.
+  const MapTileset* owner = nullptr;
+  for (const MapTileset& set : tilesets)
+    if (set.firstGid <= gid && (!owner || set.firstGid > owner->firstGid)) owner = &set;
+  if (!owner) return nullptr;
+  const uint32_t local = gid - owner->firstGid;
+  if (local >= owner->tiles.size()) return nullptr;
+  return &owner->tiles[local];
+}
+
+TiledMap parseTiledMap(const std::string& text, const std::string& file) {
+  Json j;
+  try {
+    j = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    throw SceneError(file + ": not valid JSON: " + e.what());
+  }
+  TiledMap map;
+  map.file = file;
+  MapReader(map, fs::path(file).parent_path()).read(j);
+  return map;
+}
+
+TiledMap loadTiledMap(const std::string& file) {
+  return parseTiledMap(readTextFile(file), file);
+}
+
+}  // namespace tw

@@ -1,0 +1,300 @@
+// Levels from Tiled maps: tiles into seamless ground, objects into copies with their properties,
+// references between objects, the one y flip, and the messages of broken maps.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "core/test_components.h"
+#include "platform/core/builtins.h"
+#include "platform/physics/physics2d.h"
+#include "platform/present/rendering.h"
+#include "platform/scene/map_format.h"
+#include "platform/scene/scene_error.h"
+#include "platform/services/preferences.h"
+#include "scene_physics/scene_physics_util.h"
+#include "temp_folder.h"
+
+namespace tw::test {
+namespace {
+
+namespace fs = std::filesystem;
+using scene_test::ContactLog;
+
+const std::string kMaps = TW_FIXTURES_DIR "/maps";
+
+const ComponentRegistry& mapRegistry() {
+  static const ComponentRegistry* registry = [] {
+    auto* r = new ComponentRegistry();
+    registerPlatformComponents(*r);
+    r->add<Recorder>("Recorder");
+    r->add<Singleton>("Singleton");
+    r->add<ContactLog>("ContactLog");
+    return r;
+  }();
+  return *registry;
+}
+
+std::unique_ptr<Runtime> mapRuntime(const std::string& assets = kMaps) {
+  auto rt = std::make_unique<Runtime>(mapRegistry(), RuntimeConfig{assets}, makeMemoryPreferences());
+  installSystems(*rt);
+  return rt;
+}
+
+class MapScene : public ::testing::Test {
+ protected:
+  void SetUp() override { Singleton::instance = nullptr; }
+  void TearDown() override {
+    rt.reset();
+    Singleton::instance = nullptr;
+  }
+  GameObject& at(const std::string& path) {
+    GameObject* o = rt->findByPath(path);
+    if (!o) throw std::runtime_error("no object at " + path);
+    return *o;
+  }
+  std::unique_ptr<Runtime> rt;
+};
+
+TEST_F(MapScene, ARunnerSlidesAcrossFiftyMapTilesOnOneSurfaceWithoutASideContact) {
+  rt = mapRuntime();
+  rt->loadSceneNow("slide");
+  GameObject& runner = at("Runner");
+  auto& body = *runner.getComponent<RigidBody2D>();
+  ContactLog& log = *runner.getComponent<ContactLog>();
+  // Tiles carry the tileset's tag and layer.
+  GameObject& first = at("Ground/Tile 0,0");
+  EXPECT_TRUE(first.tagIs("Platform"));
+  EXPECT_EQ(first.layer(), 8);
+  EXPECT_TRUE(first.getComponent<BoxCollider2D>()->mergeable);
+  scene_test::runSteps(*rt, 20);
+  body.setVelocity({6, 0});
+  for (int frame = 0; frame < 600 && runner.position().x < 48.5f; ++frame) {
+    const size_t before = log.entries.size();
+    rt->tick(scene_test::kStep);
+    ASSERT_GE(body.velocity().x, 6.0f - 1e-4f) << "slowed at x=" << runner.position().x;
+    for (size_t k = before; k < log.entries.size(); ++k) {
+      if (log.entries[k].phase == "end") continue;
+      ASSERT_EQ(log.entries[k].normal, Vec2(0, 1)) << "side contact at x=" << runner.position().x;
+    }
+  }
+  EXPECT_GT(runner.position().x, 48.0f);
+  std::set<std::string> named;
+  for (const ContactLog::Entry& e : log.entries) named.insert(e.other);
+  EXPECT_GE(named.size(), 45u) << "contacts name the tile under the runner";
+}
+
+TEST_F(MapScene, ObjectsAreCopiesOfTheirClassWithTypedPropertiesAndReferences) {
+  rt = mapRuntime();
+  rt->loadSceneNow("objects");
+  GameObject& a = at("Things/Crate A");
+  GameObject& b = at("Things/Crate B");
+  auto* ra = a.getComponent<Recorder>();
+  EXPECT_EQ(ra->count, 7);
+  EXPECT_FLOAT_EQ(ra->speed, 2.5f);
+  EXPECT_TRUE(ra->flag);
+  EXPECT_EQ(ra->label, "hello");
+  EXPECT_EQ(ra->offset, Vec2(1, 2));
+  EXPECT_EQ(ra->mask.bits, 1u << 8);
+  EXPECT_TRUE(a.tagIs("Enemy"));
+  const Color tint = a.getComponent<SpriteRenderer>()->color;
+  EXPECT_FLOAT_EQ(tint.r, 1.0f);
+  EXPECT_FLOAT_EQ(tint.g, 0.0f);
+  EXPECT_NEAR(tint.a, 128.0f / 255.0f, 1e-6f);
+  EXPECT_EQ(a.findChild("Lid")->getComponent<Recorder>()->count, 3);
+  // References: to another map object, to that object's component, and from the scene into the map.
+  EXPECT_EQ(ra->target.get(), &b);
+  EXPECT_EQ(ra->peer.get(), b.getComponent<Recorder>());
+  EXPECT_EQ(at("Scene Thing").getComponent<Recorder>()->target.get(), &a);
+  // The map's references into the scene, and each copy's own reference into itself.
+  auto* rb = b.getComponent<Recorder>();
+  ASSERT_EQ(rb->targets.size(), 2u);
+  EXPECT_EQ(rb->targets[0].get(), &at("Scene Thing"));
+  EXPECT_EQ(rb->targets[1].get(), &at("Things/Top Left"));
+  EXPECT_EQ(rb->target.get(), b.findChild("Lid"));
+  EXPECT_EQ(rb->label, "crate");
+  // A tile object without class is a picture of its tile at the object's size.
+  auto* bush = at("Things/Bush").getComponent<SpriteRenderer>();
+  ASSERT_NE(bush, nullptr);
+  EXPECT_EQ(bush->sprite->name, "bush");
+  EXPECT_EQ(bush->size, Vec2(2, 1));
+  EXPECT_EQ(bush->sortingLayerName, "Background");
+}
+
+TEST_F(MapScene, TheMapsTopLeftIsTheLevelsTopLeftAndTilesKeepTheirCells) {
+  rt = mapRuntime();
+  rt->loadSceneNow("objects");
+  // The map is 8 x 10 tiles of 16 pixels: the level spans (0, 0) to (8, 10).
+  EXPECT_EQ(at("Things/Top Left").position(), Vec3(0.5f, 9.5f, 0));
+  EXPECT_EQ(at("Things/Corner").position(), Vec3(0, 10, 0));
+  EXPECT_EQ(at("Things/Crate A").position(), Vec3(2.5f, 7.5f, 0));
+  EXPECT_EQ(at("Things/Crate B").position(), Vec3(4, 7, 0));
+  EXPECT_EQ(at("Things/Bush").position(), Vec3(6, 0.5f, 0));
+  EXPECT_EQ(at("Ground/Tile 0,9").position(), Vec3(0.5f, 9.5f, 0));
+  EXPECT_EQ(at("Ground/Tile 7,0").position(), Vec3(7.5f, 0.5f, 0));
+  // A tile the tileset marks not solid has no collider; a flipped one draws mirrored.
+  GameObject& bush = at("Ground/Tile 6,0");
+  EXPECT_EQ(bush.getComponent<BoxCollider2D>(), nullptr);
+  EXPECT_TRUE(bush.getComponent<SpriteRenderer>()->flipX);
+  EXPECT_EQ(bush.getComponent<SpriteRenderer>()->sortingLayerName, "Background");
+}
+
+TEST(MapFormat, Base64AndCompressedLayersReadLikePlainOnes) {
+  // A 4 x 2 layer holding 1 2 0 3 / 0 0 1 1, as Tiled writes it three ways.
+  const std::string head = R"({"width": 4, "height": 2, "tilewidth": 16, "tileheight": 16,
+    "tilesets": [{"firstgid": 1, "name": "t", "tilewidth": 16, "tileheight": 16, "tilecount": 3}],
+    "layers": [{"type": "tilelayer", "name": "L", "width": 4, "height": 2, )";
+  const std::vector<uint32_t> want{1, 2, 0, 3, 0, 0, 1, 1};
+  for (
+      const std::string& data : {
+          std::string(R"("data": [1, 2, 0, 3, 0, 0, 1, 1])"),
+          std::string(R"("encoding": "base64", "data": "AQAAAAIAAAAAAAAAAwAAAAAAAAAAAAAAAQAAAAEAAAA=")"),
+          std::string(
+              R"("encoding": "base64", "compression": "zlib", "data": "eJxjZGBgYGKAAGYGBGCEYgAAwAAJ")"),
+          std::string(
+              R"("encoding": "base64", "compression": "gzip", "data": "H4sIAAAAAAACA2NkYGBgYoAAZgYEYIRiAAyABDAgAAAA")"),
+      }) {
+    const TiledMap map = parseTiledMap(head + data + "}]}", "inline.tmj");
+    EXPECT_EQ(map.layers.at(0).cells, want) << data;
+  }
+}
+
+// Broken maps: each case breaks one thing in a good map and expects the message to name it.
+struct Broken {
+  const char* what;
+  std::function<void(Json&)> breakIt;
+  const char* message;
+};
+
+Json goodMap() {
+  return Json::parse(R"({
+    "type": "map", "orientation": "orthogonal", "infinite": false, "width": 3, "height": 2,
+    "tilewidth": 16, "tileheight": 16,
+    "tilesets": [{"firstgid": 1, "name": "t", "tilewidth": 16, "tileheight": 16, "tilecount": 1,
+                  "tiles": [{"id": 0, "properties": [{"name": "layer", "type": "string", "value": "Ground"}]}]}],
+    "layers": [
+      {"type": "tilelayer", "id": 1, "name": "Ground", "width": 3, "height": 2, "data": [0, 0, 0, 1, 1, 1]},
+      {"type": "objectgroup", "id": 2, "name": "Things", "objects": [
+        {"id": 1, "name": "A", "type": "Crate", "x": 8, "y": 8, "width": 0, "height": 0, "point": true,
+         "properties": [{"name": "Recorder.count", "type": "int", "value": 2},
+                        {"name": "Recorder.target", "type": "object", "value": 2}]},
+        {"id": 2, "name": "B", "type": "", "x": 24, "y": 8, "width": 0, "height": 0, "point": true}]}]})");
+}
+
+Json& firstObject(Json& map) {
+  return map["layers"][1]["objects"][0];
+}
+Json& property(Json& map, size_t i) {
+  return firstObject(map)["properties"][i];
+}
+
+const std::vector<Broken>& brokenMaps() {
+  static const std::vector<Broken> cases = {
+      {"not orthogonal", [](Json& m) { m["orientation"] = "isometric"; },
+       R"(bad.tmj: orientation "isometric": only orthogonal maps can be loaded)"},
+      {"infinite", [](Json& m) { m["infinite"] = true; },
+       "bad.tmj: infinite: only finite maps can be loaded"},
+      {"tile outside every tileset", [](Json& m) { m["layers"][0]["data"][1] = 7; },
+       R"(bad.tmj: layer "Ground": tile at column 1, row 0: tile id 7 is outside every tileset)"},
+      {"layer of another size", [](Json& m) { m["layers"][0]["width"] = 2; },
+       R"(bad.tmj: layer "Ground": size 2x2 differs from the map's)"},
+      {"unknown type", [](Json& m) { firstObject(m)["type"] = "Barrel"; },
+       R"(bad.tmj: layer "Things": object 1 "A": class "Barrel": unknown type)"},
+      {"unknown field", [](Json& m) { property(m, 0)["name"] = "Recorder.cuont"; },
+       R"(bad.tmj: layer "Things": object 1 "A": property "Recorder.cuont": unknown property: Recorder has no field "cuont")"},
+      {"component the object lacks", [](Json& m) { property(m, 0)["name"] = "Enemy.speed"; },
+       R"(bad.tmj: layer "Things": object 1 "A": property "Enemy.speed": unknown property: "Things/A" has no Enemy)"},
+      {"read-only state", [](Json& m) { property(m, 0)["name"] = "Recorder.pings"; },
+       R"(property "Recorder.pings": unknown property: Recorder.pings is read-only state)"},
+      {"plain name that is no setting", [](Json& m) { property(m, 0)["name"] = "speed"; },
+       R"(bad.tmj: layer "Things": object 1 "A": property "speed": unknown property)"},
+      {"wrong property type",
+       [](Json& m) {
+         property(m, 0)["type"] = "string";
+         property(m, 0)["value"] = "many";
+       },
+       R"(bad.tmj: layer "Things": object 1 "A": property "Recorder.count": wrong type for this field (a string property): expected an integer, found "many")"},
+      {"reference to a missing object", [](Json& m) { property(m, 1)["value"] = 42; },
+       R"(bad.tmj: layer "Things": object 1 "A": property "Recorder.target": refers to object 42, which the map does not have)"},
+      {"property value unlike its type", [](Json& m) { property(m, 0)["value"] = "two"; },
+       R"(bad.tmj: layer "Things": object 1 "A": property "Recorder.count": a int property needs a whole number, found "two")"},
+      {"unsupported property type", [](Json& m) { property(m, 0)["type"] = "class"; },
+       R"(property "Recorder.count": property type "class" is not supported)"},
+      {"missing tileset file",
+       [](Json& m) {
+         m["tilesets"][0] = Json{{"firstgid", 1}, {"source", "gone.tsj"}};
+       },
+       "bad.tmj: tileset"},
+      {"two objects with one id", [](Json& m) { m["layers"][1]["objects"][1]["id"] = 1; },
+       R"(bad.tmj: layer "Things": object 1 "B": a second object with this id)"},
+      {"unknown physics layer on a tile",
+       [](Json& m) { m["tilesets"][0]["tiles"][0]["properties"][0]["value"] = "Lava"; },
+       R"(bad.tmj: layer "Ground": tile id 1: the project defines no layer "Lava")"},
+  };
+  return cases;
+}
+
+class BrokenMap : public ::testing::TestWithParam<Broken> {};
+
+TEST_P(BrokenMap, IsRefusedWithAMessageNamingMapLayerObjectAndProperty) {
+  Singleton::instance = nullptr;
+  const fs::path dir = testing_support::freshTestFolder();
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "maps");
+  fs::copy_file(kMaps + "/project.json", dir / "project.json");
+  std::ofstream(dir / "scenes" / "bad.json") << R"({"map": "bad.tmj", "templates": [
+      {"name": "Crate", "components": [{"type": "Recorder"}]}], "objects": []})";
+  Json map = goodMap();
+  {
+    std::ofstream(dir / "maps" / "bad.tmj") << map.dump();
+    auto rt = mapRuntime(dir.string());
+    ASSERT_NO_THROW(rt->loadSceneNow("bad")) << "the unbroken map loads";
+  }
+  GetParam().breakIt(map);
+  std::ofstream(dir / "maps" / "bad.tmj") << map.dump();
+  auto rt = mapRuntime(dir.string());
+  try {
+    rt->loadSceneNow("bad");
+    ADD_FAILURE() << GetParam().what << ": loaded";
+  } catch (const SceneError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find((dir / "maps" / "bad.tmj").string()), std::string::npos) << e.what();
+  }
+}
+
+std::string brokenName(const ::testing::TestParamInfo<Broken>& info) {
+  std::string name = info.param.what;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, BrokenMap, ::testing::ValuesIn(brokenMaps()), brokenName);
+
+// What F5 does in the window: the scene and its map again from disk, the run-long objects kept.
+TEST_F(MapScene, ReloadingTheSceneReadsTheChangedMapAndKeepsRunLongObjects) {
+  const fs::path dir = testing_support::freshTestFolder();
+  fs::create_directories(dir / "scenes");
+  fs::copy_file(kMaps + "/project.json", dir / "project.json");
+  fs::copy(kMaps + "/maps", dir / "maps");
+  fs::copy_file(kMaps + "/scenes/objects.json", dir / "scenes" / "objects.json");
+  rt = mapRuntime(dir.string());
+  rt->loadSceneNow("objects");
+  Singleton* keeper = Singleton::instance;
+  ASSERT_NE(keeper, nullptr);
+  EXPECT_EQ(rt->findByPath("Ground/Tile 3,3"), nullptr);
+
+  Json map = Json::parse(std::ifstream(dir / "maps" / "objects.tmj"));
+  map["layers"][0]["data"][6 * 8 + 3] = 1;  // row 6 from the top is row 3 from the bottom
+  std::ofstream(dir / "maps" / "objects.tmj") << map.dump();
+  rt->loadSceneNow(rt->activeScene());
+  EXPECT_NE(rt->findByPath("Ground/Tile 3,3"), nullptr);
+  EXPECT_EQ(Singleton::instance, keeper);
+  EXPECT_EQ(rt->findAll<Singleton>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tw::test

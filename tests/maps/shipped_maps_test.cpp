@@ -1,0 +1,102 @@
+// Every shipped map and tileset, read by our loader and by Tiled itself: what the editor opens is
+// what the game plays, and the pictures the editor shows are our sprites.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "art/tileset_art.h"
+#include "platform/scene/map_format.h"
+#include "platform/scene/scene_error.h"
+#include "temp_folder.h"
+
+namespace tw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> shipped(const std::string& extension) {
+  std::vector<fs::path> out;
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(TW_ASSETS_DIR) / "maps"))
+    if (entry.path().extension() == extension) out.push_back(entry.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Everything of a map the level is built from, as text: two maps that read alike build alike.
+std::string contents(const TiledMap& map) {
+  std::ostringstream s;
+  s << map.width << "x" << map.height << " " << map.tileWidth << "x" << map.tileHeight << " "
+    << map.pixelsPerUnit << "\n";
+  for (const MapTileset& set : map.tilesets) {
+    s << "tileset " << set.name << " " << set.firstGid << "\n";
+    for (const MapTile& t : set.tiles)
+      s << " " << t.sprite << "|" << t.tag << "|" << t.layer << "|" << t.solid;
+    s << "\n";
+  }
+  auto layers = [&](const std::vector<MapLayer>& list, auto&& self) -> void {
+    for (const MapLayer& l : list) {
+      s << "layer " << l.name << " " << static_cast<int>(l.kind) << " " << l.offsetX << "," << l.offsetY
+        << "\n";
+      for (const MapProperty& p : l.properties) s << " " << p.name << ":" << p.type << "=" << p.value.dump();
+      for (uint32_t c : l.cells) s << " " << c;
+      for (const MapObject& o : l.objects) {
+        s << "\n object " << o.id << " " << o.name << " [" << o.type << "] " << o.x << "," << o.y << " "
+          << o.width << "x" << o.height << " " << o.rotation << " " << o.point << " " << o.gid;
+        for (const MapProperty& p : o.properties)
+          s << " " << p.name << ":" << p.type << "=" << p.value.dump();
+      }
+      s << "\n";
+      self(l.layers, self);
+    }
+  };
+  layers(map.layers, layers);
+  return s.str();
+}
+
+int tool(const std::string& command, const fs::path& log) {
+  // Tiled's tools need a display; the offscreen platform serves without one.
+  const std::string cmd = "QT_QPA_PLATFORM=offscreen " + command + " >'" + log.string() + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ShippedMaps, OurLoaderAndTiledReadEveryMapAlike) {
+  ASSERT_EQ(std::system("command -v tiled >/dev/null && command -v tmxrasterizer >/dev/null"), 0)
+      << "Tiled is not installed: bash scripts/setup";
+  const std::vector<fs::path> maps = shipped(".tmj");
+  ASSERT_FALSE(maps.empty());
+  const fs::path dir = testing_support::freshTestFolder();
+  for (const fs::path& map : maps) {
+    SCOPED_TRACE(map.string());
+    TiledMap ours;
+    ASSERT_NO_THROW(ours = loadTiledMap(map.string()));
+    // Tiled opens the map with its tilesets and writes it again; what it wrote reads as ours did.
+    const fs::path again = dir / (map.stem().string() + ".tmj");
+    ASSERT_EQ(
+        tool("tiled --export-map json '" + map.string() + "' '" + again.string() + "'", dir / "tiled.log"), 0)
+        << testing_support::readBytes(dir / "tiled.log");
+    TiledMap theirs;
+    ASSERT_NO_THROW(theirs = loadTiledMap(again.string()));
+    EXPECT_EQ(contents(theirs), contents(ours));
+    const fs::path png = dir / (map.stem().string() + ".png");
+    ASSERT_EQ(tool("tmxrasterizer '" + map.string() + "' '" + png.string() + "'", dir / "raster.log"), 0)
+        << testing_support::readBytes(dir / "raster.log");
+    EXPECT_GT(fs::file_size(png), 1000u);
+  }
+}
+
+TEST(ShippedMaps, TilesetPicturesAreOurSprites) {
+  const std::vector<fs::path> tilesets = shipped(".tsj");
+  ASSERT_FALSE(tilesets.empty());
+  for (const fs::path& tileset : tilesets) {
+    const std::vector<std::string> problems =
+        art::tilesetArt(fs::path(TW_ASSETS_DIR) / "sprites", tileset, true);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
+}  // namespace
+}  // namespace tw::test
