@@ -4,6 +4,7 @@
 #include "flow/course_objects.h"
 #include "flow/finish_pipes.h"
 #include "flow/flag_pole.h"
+#include "flow/main_menu.h"
 #include "flow/saybon.h"
 #include "flow/state_manager.h"
 #include "flow/world_manager.h"
@@ -12,6 +13,8 @@
 #include "freeplay/nopoup.h"
 #include "freeplay/ui_data.h"
 #include "level/register_level.h"
+#include "player/doudong.h"
+#include "player/main_camera.h"
 #include "player/player.h"
 #include "player/player_movement.h"
 
@@ -20,6 +23,7 @@ namespace game {
 void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<StateManager>("StateManager");
   registry.add<WorldManager>("WorldManager");
+  registry.add<MainMenu>("MainMenu");
   registry.add<FlagPole>("FlagPole");
   registry.add<Castle>("Castle");
   registry.add<FinishPipe>("FinishPipe");
@@ -32,6 +36,9 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<UIData>("UIData");
   registry.add<nopoup>("nopoup");
   registry.add<PlayerMovement>("PlayerMovement");
+  registry.add<MainCamera>("MainCamera");
+  registry.add<MainCameraAspectRatio>("MainCameraAspectRatio");
+  registry.add<doudong>("doudong");
   registry.add<Player>("Player");
   registerEnemyComponents(registry);
   registerLevelComponents(registry);

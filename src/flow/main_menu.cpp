@@ -1,0 +1,112 @@
+#include "flow/main_menu.h"
+
+#include <algorithm>
+
+#include "flow/saved_keys.h"
+#include "flow/state_manager.h"
+#include "flow/vocabulary.h"
+#include "freeplay/ui_data.h"
+#include "platform/core/runtime.h"
+#include "platform/present/audio_source.h"
+#include "platform/present/ui.h"
+
+namespace game {
+namespace {
+
+/// Worlds open at every menu start.
+constexpr int32_t kWorldsAlwaysOpen = 4;
+constexpr int32_t kStartLives = 3;
+/// Reward code of the video that opens one more world.
+constexpr int32_t kUnlockWorldReward = 2;
+
+bool locked(const tw::GameObject& button) {
+  const tw::GameObject* lock = button.child(0);
+  return lock && lock->activeSelf();
+}
+
+}  // namespace
+
+void MainMenu::describe(tw::TypeBuilder<MainMenu>& t) {
+  t.field("worldReached", &MainMenu::worldReached);
+  t.field("worlds", &MainMenu::worlds);
+  t.operation("LoadWorld", &MainMenu::LoadWorld);
+  t.operation("showad", &MainMenu::showad);
+  t.operation("animatorshow", &MainMenu::animatorshow);
+}
+
+void MainMenu::onStart() {
+  // A level left while frozen or paused runs at normal speed again here.
+  runtime().setTimeScale(1.0f);
+  openWorlds();
+  runtime().log().info("关卡================" + std::to_string(worldReached));
+  showLocks();
+  invoke(delayedCalls::animatorshow, 0.5f);
+}
+
+void MainMenu::openWorlds() {
+  tw::Preferences& prefs = runtime().preferences();
+  // Worlds 1 to 4 are always open; a fifth opened earlier (finished or bought with a video) stays open.
+  prefs.setInt(keys::WorldReached, std::max(prefs.getInt(keys::WorldReached, 0), kWorldsAlwaysOpen));
+  // Progress saved under the older key moves over once.
+  if (prefs.hasKey(keys::LevelReached)) {
+    prefs.setInt(keys::WorldReached, prefs.getInt(keys::LevelReached));
+    prefs.deleteKey(keys::LevelReached);
+  }
+  worldReached = prefs.getInt(keys::WorldReached, worldReached);
+}
+
+void MainMenu::showLocks() {
+  for (size_t i = 0; i < worlds.size(); ++i) {
+    tw::GameObject* lock = worlds[i] ? worlds[i]->child(0) : nullptr;
+    if (lock) lock->setActive(static_cast<int32_t>(i + 1) > worldReached);
+  }
+}
+
+void MainMenu::showad() {
+  if (UIData* bridge = hostBridge(runtime())) bridge->ShowAd("main");
+}
+
+void MainMenu::LoadWorld() {
+  tw::Runtime& rt = runtime();
+  tw::UiSystem* ui = rt.ui();
+  tw::GameObject* button = ui ? ui->selected.get() : nullptr;
+  if (!button) {
+    rt.log().error("MainMenu.LoadWorld: no world button is selected");
+    return;
+  }
+  showad();
+  if (tw::GameObject* panel = rt.find(objects::WorldPanel))
+    if (auto* click = panel->getComponent<tw::AudioSource>()) click->play();
+  if (locked(*button)) {
+    if (UIData* bridge = hostBridge(rt)) {
+      bridge->viewstate = kUnlockWorldReward;
+      bridge->ShowAdXX();
+    }
+    return;
+  }
+  startWorld(*button);
+}
+
+void MainMenu::startWorld(const tw::GameObject& button) {
+  StateManager* state = StateManager::Instance;
+  if (!state) {
+    runtime().log().error("MainMenu.LoadWorld: no StateManager in the run");
+    return;
+  }
+  // The world resumes where its run stands: its saved section, lives and checkpoint.
+  state->mainScene = button.name();
+  state->spawnScene = state->mainScene;
+  state->loadScene = state->mainScene;
+  state->GetScene();
+  state->SaveScene();
+  state->lives = kStartLives;
+  state->GetLive();
+  state->SaveLive();
+  state->ResetSpawn();
+  state->GetSpawn();
+  state->SaveSpawn();
+  runtime().log().info("场景=======" + state->loadScene);
+  runtime().loadScene(state->loadScene);
+}
+
+}  // namespace game

@@ -1,0 +1,186 @@
+// The follow camera in a small room built in code: a boundary, a plain player object moved by hand,
+// and a camera with half-height 5 and the default 16:9 aspect (half-width 80/9).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game_support/game_runtime.h"
+#include "platform/present/rendering.h"
+#include "player/doudong.h"
+#include "player/main_camera.h"
+
+namespace game::test {
+namespace {
+
+constexpr double kFrame = 0.02;
+constexpr float kHalfW = 80.0f / 9.0f;
+constexpr float kHalfH = 5.0f;
+
+struct Room {
+  float left = 0, right = 100, bottom = 0, top = 30;
+  tw::Vec2 player{20, 4};
+  float cameraY = 7;
+};
+
+class MainCameraTest : public ::testing::Test {
+ protected:
+  void build(const Room& room) {
+    rt = makeGameRuntime();
+    tw::GameObject& bounds = rt->createObject("Camera Boundary");
+    rt->createObject("Left", &bounds).setPosition({room.left, 0});
+    rt->createObject("Right", &bounds).setPosition({room.right, 0});
+    rt->createObject("Top", &bounds).setPosition({0, room.top});
+    rt->createObject("Bottom", &bounds).setPosition({0, room.bottom});
+    player = &rt->createObject("Neko");
+    player->setTag("Player");
+    player->setPosition({room.player.x, room.player.y, 0});
+    cameraObject = &rt->createObject("Main Camera");
+    cameraObject->setPosition({0, room.cameraY, -10});
+    cameraObject->addComponent<tw::Camera>()->orthographicSize = kHalfH;
+    camera = cameraObject->addComponent<MainCamera>();
+    rt->tick(kFrame);
+  }
+  /// Moves the player and lets one frame run; `facing` is the sign of its horizontal scale.
+  void playerAt(float x, float y, float facing) {
+    player->setPosition({x, y, 0});
+    player->setLocalScale({facing, 1, 1});
+    rt->tick(kFrame);
+  }
+
+  std::unique_ptr<tw::Runtime> rt;
+  tw::GameObject* player = nullptr;
+  tw::GameObject* cameraObject = nullptr;
+  MainCamera* camera = nullptr;
+};
+
+// The player stands low (y 1), where the first frame's vertical follow leaves the start target alone.
+struct StartCase {
+  const char* name;
+  Room room;
+  bool canMove;
+  tw::Vec2 target;
+};
+
+TEST_F(MainCameraTest, StartDecidesFollowingAndTarget) {
+  const StartCase cases[] = {
+      // Exactly twice the visible width: fixed in the middle across; the tall level still scrolls.
+      {"twice the width", {0, 2 * kHalfW, 0, 30, {3, 1}, 7}, true, {kHalfW, 7 + 2.6f}},
+      // At most twice the visible height: never scrolls, however wide.
+      {"twice the height", {0, 200, 0, 2 * kHalfH, {20, 1}, 7}, false, {20 + 2.6f, kHalfH}},
+      {"spawn near the left edge", {0, 100, 0, 30, {3, 1}, 7}, true, {kHalfW, 7 + 2.6f}},
+      {"spawn near the right edge", {0, 100, 0, 30, {98, 1}, 7}, true, {100 - kHalfW, 7 + 2.6f}},
+      {"camera low in a tall level", {0, 100, 0, 30, {20, 1}, 2}, true, {22.6f, kHalfH}},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    build(c.room);
+    EXPECT_EQ(camera->canMove, c.canMove);
+    EXPECT_NEAR(camera->targetPosition.x, c.target.x, 1e-4f);
+    EXPECT_NEAR(camera->targetPosition.y, c.target.y, 1e-4f);
+    // Placed at the target at once; the depth is the camera's own.
+    EXPECT_NEAR(cameraObject->position().x, c.target.x, 0.2f);
+    EXPECT_FLOAT_EQ(cameraObject->position().z, -10.0f);
+  }
+}
+
+TEST_F(MainCameraTest, LeadsAndNeverScrollsBackWithoutPermission) {
+  build({});
+  playerAt(40, 4, 1);
+  EXPECT_FLOAT_EQ(camera->targetPosition.x, 42.6f);
+  // Walking left (facing left) without canMoveBackward leaves the target alone.
+  playerAt(35, 4, -1);
+  EXPECT_FLOAT_EQ(camera->targetPosition.x, 42.6f);
+  // Sliding right while still facing left after a turn does not move it either.
+  playerAt(45, 4, -1);
+  EXPECT_FLOAT_EQ(camera->targetPosition.x, 42.6f);
+  // Facing right again behind the target: px + F would be behind, so it stays.
+  playerAt(38, 4, 1);
+  EXPECT_FLOAT_EQ(camera->targetPosition.x, 42.6f);
+}
+
+TEST_F(MainCameraTest, ScrollsBackWhenAllowed) {
+  build({});
+  camera->canMoveBackward = true;
+  playerAt(40, 4, 1);
+  playerAt(35, 4, -1);
+  EXPECT_FLOAT_EQ(camera->targetPosition.x, 35 - 2.6f);
+  playerAt(30, 4, 1);
+  EXPECT_FLOAT_EQ(camera->targetPosition.x, 32.6f);
+}
+
+TEST_F(MainCameraTest, EasesBySmoothingTimesFrameDuration) {
+  build({});
+  const tw::Vec3 before = cameraObject->position();
+  playerAt(60, 4, 1);
+  const float fraction = camera->smoothing * static_cast<float>(kFrame);  // 0.1 of the way per frame
+  const float expected = before.x + (camera->targetPosition.x - before.x) * fraction;
+  EXPECT_NEAR(cameraObject->position().x, expected, 1e-4f);
+  for (int i = 0; i < 300; ++i) rt->tick(kFrame);
+  EXPECT_NEAR(cameraObject->position().x, 62.6f, 1e-3f);
+}
+
+TEST_F(MainCameraTest, FixedCameraIgnoresThePlayer) {
+  build({0, 200, 0, 2 * kHalfH, {20, 4}, 7});
+  const tw::Vec3 start = cameraObject->position();
+  playerAt(80, 4, 1);
+  EXPECT_EQ(cameraObject->position(), start);
+}
+
+TEST_F(MainCameraTest, MissingBoundaryIsNamedInTheLog) {
+  rt = makeGameRuntime();
+  rt->createObject("Neko").setTag("Player");
+  rt->createObject("Main Camera").addComponent<MainCamera>();
+  rt->tick(kFrame);
+  bool named = false;
+  for (const auto& e : rt->log().entries())
+    named = named || e.text.find("\"Camera Boundary\"") != std::string::npos;
+  EXPECT_TRUE(named);
+}
+
+// ---- shake ------------------------------------------------------------------------------------
+
+class ShakeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doudong::startShake = false;
+    doudong::started = false;
+    rt = makeGameRuntime();
+    quake = &rt->createObject("Quake");
+    quake->setLocalPosition({1, 2, 0});
+    shaker = quake->addComponent<doudong>();
+  }
+  std::unique_ptr<tw::Runtime> rt;
+  tw::GameObject* quake = nullptr;
+  doudong* shaker = nullptr;
+};
+
+TEST_F(ShakeTest, ShakesWhileActiveAndSettlesAfter) {
+  bool moved = false;
+  for (int i = 0; i < 10; ++i) {
+    rt->tick(kFrame);
+    const tw::Vec3 off = quake->localPosition() - tw::Vec3{1, 2, 0};
+    moved = moved || !(off == tw::Vec3{});
+    EXPECT_LE(off.x * off.x + off.y * off.y + off.z * off.z, 2.0f * 2.0f + 1e-4f);  // quake 2
+  }
+  EXPECT_TRUE(moved);
+  // Still shaking a few seconds on: every frame's request outlives the ones before.
+  for (int i = 0; i < 200; ++i) rt->tick(kFrame);
+  EXPECT_TRUE(doudong::startShake);
+  EXPECT_FALSE(quake->localPosition() == (tw::Vec3{1, 2, 0}));
+  // Switched off mid-shake, it comes to rest at once.
+  quake->setActive(false);
+  rt->tick(kFrame);
+  EXPECT_FALSE(doudong::startShake);
+  EXPECT_EQ(quake->localPosition(), (tw::Vec3{1, 2, 0}));
+}
+
+TEST_F(ShakeTest, TheShakeOffSettingKeepsTheObjectStill) {
+  rt->preferences().setInt("CameraShake", 0);
+  for (int i = 0; i < 10; ++i) rt->tick(kFrame);
+  EXPECT_TRUE(doudong::startShake);  // the timing runs as usual
+  EXPECT_EQ(quake->localPosition(), (tw::Vec3{1, 2, 0}));
+}
+
+}  // namespace
+}  // namespace game::test
