@@ -28,11 +28,9 @@ void registerPlatformComponents(ComponentRegistry& r) {
 
 void installSystems(Runtime& rt) {
   Physics2D::install(rt);
-  rt.addService(std::make_shared<UiSystem>());
-  rt.hooks().updateVisibility = [&rt] {
-    VisibilitySystem::update(rt);
-    advanceAnimators(rt);
-  };
+  rt.setUi(std::make_unique<UiSystem>());
+  rt.addSystem(SystemPhase::AfterFrame, advanceAnimators);
+  rt.addSystem(SystemPhase::Visibility, VisibilitySystem::update);
 }
 
 void collectFrame(Runtime& rt, DrawList& out, bool debug) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/runtime.h"
+#include "platform/physics/physics_system.h"
 #include "platform/scene/scene_error.h"
 
 namespace tw {
@@ -137,7 +138,7 @@ void GameObject::touchTransform() {
 void GameObject::stampSubtree(uint64_t stamp) {
   version_ = stamp;
   if (watched_)
-    if (PhysicsSystem* physics = runtime_->physics()) physics->transformTouched(*this);
+    if (Physics2D* physics = runtime_->physics()) physics->transformTouched(*this);
   for (GameObject* child : children_) child->stampSubtree(stamp);
 }
 
