@@ -29,8 +29,9 @@ void registerPlatformComponents(ComponentRegistry& r) {
 void installSystems(Runtime& rt) {
   Physics2D::install(rt);
   rt.setUi(std::make_unique<UiSystem>());
+  rt.setVisibility(std::make_unique<VisibilitySystem>());
   rt.addSystem(SystemPhase::AfterFrame, advanceAnimators);
-  rt.addSystem(SystemPhase::Visibility, VisibilitySystem::update);
+  rt.addSystem(SystemPhase::Visibility, [](Runtime& r) { r.visibility()->update(r); });
 }
 
 void collectFrame(Runtime& rt, DrawList& out, bool debug) {

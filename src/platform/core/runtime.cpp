@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/physics/physics_system.h"
+#include "platform/present/rendering.h"
 #include "platform/present/ui.h"
 #include "platform/scene/asset_store.h"
 #include "platform/scene/scene_error.h"
@@ -52,6 +53,10 @@ void Runtime::setPhysics(std::unique_ptr<Physics2D> physics) {
 
 void Runtime::setUi(std::unique_ptr<UiSystem> ui) {
   ui_ = std::move(ui);
+}
+
+void Runtime::setVisibility(std::unique_ptr<VisibilitySystem> visibility) {
+  visibility_ = std::move(visibility);
 }
 
 void Runtime::setFrontEnd(FrontEnd* frontEnd) {
@@ -321,12 +326,14 @@ void Runtime::attach(GameObject& object, GameObject* parent, int index) {
   else
     list.insert(list.begin() + index, &object);
   object.parent_ = parent;
+  object.invalidatePose();
 }
 
 void Runtime::detach(GameObject& object) {
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
   std::erase(list, &object);
   object.parent_ = nullptr;
+  object.invalidatePose();
 }
 
 void Runtime::componentAdded(Component& component) {

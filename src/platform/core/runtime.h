@@ -46,6 +46,7 @@ class AssetStore;
 class Physics2D;
 class SceneLoader;
 class UiSystem;
+class VisibilitySystem;
 
 /// Where a runtime system runs in the frame (see the frame order above).
 enum class SystemPhase {
@@ -98,6 +99,9 @@ class Runtime {
   /// The user interface's selection and click routing (installed by installSystems), or null.
   UiSystem* ui() const { return ui_.get(); }
   void setUi(std::unique_ptr<UiSystem> ui);
+  /// The index of renderers that tells which ones cameras see.
+  VisibilitySystem* visibility() const { return visibility_.get(); }
+  void setVisibility(std::unique_ptr<VisibilitySystem> visibility);
 
   // The front-end (see front_end.h).
   /// Sets the front-end; null restores the do-nothing one. The runtime does not own it: it must
@@ -199,7 +203,6 @@ class Runtime {
   void dispatchContact(GameObject& receiver, ContactPhase phase, const Contact& contact);
   void dispatchTrigger(GameObject& receiver, ContactPhase phase, const TriggerContact& contact);
   void dispatchBecameInvisible(GameObject& object);
-  uint64_t nextTransformStamp() { return ++transformStamp_; }
 
  private:
   friend class GameObject;
@@ -268,6 +271,7 @@ class Runtime {
   std::unique_ptr<AssetStore> assets_;
   std::unique_ptr<Physics2D> physics_;
   std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<VisibilitySystem> visibility_;
   FrontEnd* frontEnd_;
   std::unique_ptr<FrontEnd> ownedFrontEnd_;
   InputQueue inputQueue_;
@@ -284,7 +288,6 @@ class Runtime {
   };
 
   uint64_t nextObjectId_ = 1;
-  uint64_t transformStamp_ = 0;
   int building_ = 0;  // > 0 while the loader assembles objects whose fields are not set yet
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;  // every live scene object
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, freed at the end of the frame
