@@ -152,6 +152,7 @@ void Physics2D::attachCollider(Collider& c) {
   body.colliders.push_back(entry.get());
   if (desc.mergeable) mergePending_ = true;
   colliderTags_[&c] = tag;
+  if (colliders_.size() <= tag) colliders_.resize(tag + 1);
   colliders_[tag] = std::move(entry);
 }
 
@@ -192,7 +193,7 @@ void Physics2D::colliderDestroyed(Collider& c) {
   // The entry stays until the end events that name it have been dispatched.
   e.collider = nullptr;
   e.body = nullptr;
-  collidersRemoved_ = true;
+  removedTags_.push_back(tag);
   dropEmptyImplicitBodies();
 }
 
@@ -215,8 +216,8 @@ void Physics2D::dropEmptyImplicitBodies() {
 Collider* Physics2D::colliderOf(ColliderId id) const {
   const ColliderDesc* d = world_->desc(id);
   if (!d) return nullptr;
-  auto it = colliders_.find(d->user);
-  return it == colliders_.end() ? nullptr : it->second->collider.get();
+  const ColliderEntry* e = entryOf(d->user);
+  return e ? e->collider.get() : nullptr;
 }
 
 // --- The step ------------------------------------------------------------------------------------
@@ -305,6 +306,8 @@ void Physics2D::writeBack() {
     GameObject* o = e->raw;
     RigidBody2D* rb = e->rigidBody.get();
     if (!rb || rb->bodyType == BodyType::Static) continue;
+    // A sleeping body is where the last write-back (or code) put it, unless a parent carried it.
+    if (!o->parent() && !world_->isAwake(e->id)) continue;
     Vec2 pos = world_->position(e->id);
     const Vec3 current = o->position();
     if (o->parent()) {
@@ -327,31 +330,29 @@ void Physics2D::deliver(ContactPhase phase, bool trigger, const ColliderEntry& e
   // The body a collider was attached to is on its entry: no component search per event.
   RigidBody2D* rb = entry.body ? entry.body->rigidBody.get() : nullptr;
   GameObject* body = rb ? &rb->gameObject() : nullptr;
+  if (body == &receiver) body = nullptr;
+  // Objects none of whose components answer the moment are not called at all (tiles, mostly).
   if (trigger) {
     const TriggerContact t{&other.gameObject(), &other, &mine};
-    rt_.dispatchTrigger(receiver, phase, t);
-    if (body && body != &receiver) rt_.dispatchTrigger(*body, phase, t);
+    if (receiver.mayAnswer(kMomentTriggers)) rt_.dispatchTrigger(receiver, phase, t);
+    if (body && body->mayAnswer(kMomentTriggers)) rt_.dispatchTrigger(*body, phase, t);
   } else {
     const Contact c{&other.gameObject(), &other, &mine, normal};
-    rt_.dispatchContact(receiver, phase, c);
-    if (body && body != &receiver) rt_.dispatchContact(*body, phase, c);
+    if (receiver.mayAnswer(kMomentContacts)) rt_.dispatchContact(receiver, phase, c);
+    if (body && body->mayAnswer(kMomentContacts)) rt_.dispatchContact(*body, phase, c);
   }
 }
 
 void Physics2D::dispatch() {
   const std::vector<ContactEvent>& events = world_->events();
-  if (events.empty()) return;
   // Copy: handlers may add or remove colliders, which changes the world's list. The buffer is kept, so
   // a steady step allocates nothing.
   batch_.assign(events.begin(), events.end());
   dispatching_ = true;
   for (const ContactEvent& ev : batch_) {
-    auto a = colliders_.find(ev.userA);
-    auto b = colliders_.find(ev.userB);
-    if (a == colliders_.end() || b == colliders_.end()) continue;
-    // Entries are read before any handler runs: a handler that adds colliders may rehash the map.
-    ColliderEntry* ea = a->second.get();
-    ColliderEntry* eb = b->second.get();
+    ColliderEntry* ea = entryOf(ev.userA);
+    ColliderEntry* eb = entryOf(ev.userB);
+    if (!ea || !eb) continue;
     Collider* ca = ea->collider.get();
     Collider* cb = eb->collider.get();
     if (!ca || !cb) continue;  // a removed collider: its end was told when it went
@@ -363,12 +364,10 @@ void Physics2D::dispatch() {
   }
   dispatching_ = false;
   deliverPendingEnds();
-  // Entries of removed colliders are dropped once their end events are out; the map is only walked
-  // when something was removed, not on every step with contacts.
-  if (collidersRemoved_) {
-    std::erase_if(colliders_, [](const auto& kv) { return !kv.second->collider; });
-    collidersRemoved_ = false;
-  }
+  // Entries of removed colliders are dropped once their end events are out.
+  for (uint64_t tag : removedTags_)
+    if (ColliderEntry* e = entryOf(tag); e && !e->collider) colliders_[tag].reset();
+  removedTags_.clear();
 }
 
 void Physics2D::endContactsOf(uint64_t tag, Collider& gone) {
@@ -385,9 +384,8 @@ void Physics2D::deliverPendingEnds() {
   // Index loop: an end handler may destroy more colliders, which adds ends of their own.
   for (size_t i = 0; i < pendingEnds_.size(); ++i) {
     const PendingEnd end = pendingEnds_[i];
-    auto it = colliders_.find(end.survivor);
-    if (it == colliders_.end()) continue;
-    ColliderEntry* entry = it->second.get();
+    ColliderEntry* entry = entryOf(end.survivor);
+    if (!entry) continue;
     Collider* mine = entry->collider.get();
     if (mine && mine->alive()) deliver(ContactPhase::End, end.trigger, *entry, *mine, *end.gone, {});
   }
@@ -410,7 +408,8 @@ Color layerColor(int layer) {
 
 void Physics2D::debugShapes(std::vector<DrawDebugShape>& out, std::vector<std::string>& lines) const {
   std::map<int, bool> layers;
-  for (const auto& [tag, e] : colliders_) {
+  for (const auto& e : colliders_) {
+    if (!e) continue;
     const ColliderDesc* d = world_->desc(e->id);
     if (!d || !d->enabled || !e->body) continue;
     DrawDebugShape s;
