@@ -84,26 +84,26 @@ void Physics2D::bodyEnabled(RigidBody2D& body, bool enabled) {
 }
 
 void Physics2D::bodyDestroyed(RigidBody2D& body) {
-  for (auto& e : bodies_)
-    if (e->rigidBody.get() == &body) {
-      world_->destroyBody(e->id);
-      for (ColliderEntry* c : e->colliders) {
-        c->id = {};
-        c->body = nullptr;
-      }
-      e->object = nullptr;
-    }
-  removeDeadEntries();
+  auto it = byObject_.find(&body.gameObject());
+  if (it == byObject_.end() || it->second->rigidBody.get() != &body) return;
+  BodyEntry& e = *it->second;
+  for (ColliderEntry* c : e.colliders) {
+    c->id = {};
+    c->body = nullptr;
+  }
+  retire(e);
 }
 
-void Physics2D::removeDeadEntries() {
-  std::erase_if(dirty_, [](BodyEntry* e) { return !e->object; });
-  std::erase_if(watchers_, [](const auto& kv) { return !kv.second->object; });
-  std::erase_if(bodies_, [&](const std::unique_ptr<BodyEntry>& e) {
-    if (e->object) return false;
-    byObject_.erase(e->raw);
-    return true;
-  });
+// Everything but the entry itself goes at once, in time independent of the scene's size; the entry
+// leaves bodies_ before the next step (a scene taken down object by object must not be quadratic).
+void Physics2D::retire(BodyEntry& e) {
+  world_->destroyBody(e.id);
+  e.object = nullptr;
+  if (auto it = byObject_.find(e.raw); it != byObject_.end() && it->second == &e) byObject_.erase(it);
+  for (GameObject* watched : e.watched)
+    if (auto it = watchers_.find(watched); it != watchers_.end() && it->second == &e) watchers_.erase(it);
+  if (e.dirty) std::erase(dirty_, &e);
+  retiredBodies_ = true;
   orderDirty_ = true;  // the movers list is rebuilt before the next step
 }
 
@@ -191,26 +191,17 @@ void Physics2D::colliderDestroyed(Collider& c) {
   if (e.body) std::erase(e.body->colliders, &e);
   colliderTags_.erase(it);
   // The entry stays until the end events that name it have been dispatched.
+  BodyEntry* body = e.body;
   e.collider = nullptr;
   e.body = nullptr;
   removedTags_.push_back(tag);
-  dropEmptyImplicitBodies();
+  // The implicit static body of loose colliders goes with its last one.
+  if (body && !body->rigidBody && body->colliders.empty() && body->object) retire(*body);
 }
 
 void Physics2D::effectorChanged(GameObject& object) {
   for (const auto& c : object.components())
     if (auto* collider = dynamic_cast<Collider*>(c.get())) colliderShapeChanged(*collider);
-}
-
-void Physics2D::dropEmptyImplicitBodies() {
-  bool dropped = false;
-  for (auto& e : bodies_)
-    if (!e->rigidBody && e->colliders.empty() && e->object) {
-      world_->destroyBody(e->id);
-      e->object = nullptr;
-      dropped = true;
-    }
-  if (dropped) removeDeadEntries();
 }
 
 Collider* Physics2D::colliderOf(ColliderId id) const {
@@ -234,6 +225,10 @@ void Physics2D::step(float dt) {
 }
 
 void Physics2D::syncBeforeStep() {
+  if (retiredBodies_) {
+    std::erase_if(bodies_, [](const std::unique_ptr<BodyEntry>& e) { return !e->object; });
+    retiredBodies_ = false;
+  }
   if (orderDirty_) {
     for (auto& e : bodies_)
       if (e->object) e->depth = depthOf(*e->object);
@@ -274,6 +269,7 @@ void Physics2D::syncBeforeStep() {
 
 void Physics2D::watch(GameObject& object, BodyEntry& entry) {
   watchers_[&object] = &entry;
+  entry.watched.push_back(&object);
   object.watchTransform(true);
 }
 

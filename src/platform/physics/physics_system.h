@@ -65,6 +65,7 @@ class Physics2D {
     Vec2 before;
     int depth = 0;
     std::vector<ColliderEntry*> colliders;
+    std::vector<GameObject*> watched;  // objects whose moves it hears of (watchers_)
   };
 
   BodyEntry& entryFor(GameObject& object, RigidBody2D* rigidBody);
@@ -82,8 +83,7 @@ class Physics2D {
   ColliderEntry* entryOf(uint64_t tag) const {
     return tag < colliders_.size() ? colliders_[tag].get() : nullptr;
   }
-  void dropEmptyImplicitBodies();
-  void removeDeadEntries();
+  void retire(BodyEntry& entry);
   void watch(GameObject& object, BodyEntry& entry);
 
   Runtime& rt_;
@@ -109,6 +109,7 @@ class Physics2D {
   uint64_t nextTag_ = 1;
   bool mergePending_ = false;
   bool orderDirty_ = false;
+  bool retiredBodies_ = false;  // entries without objects wait in bodies_ until the next step
 };
 
 }  // namespace tw
