@@ -11,7 +11,6 @@
 
 #include "frame_picker.h"
 #include "headless.h"
-#include "onscreen_controls.h"
 #include "platform/core/builtins.h"
 #include "platform/present/rendering.h"
 #include "platform/present/ui.h"
@@ -27,7 +26,8 @@ namespace {
 // Real time fed to one frame at most: after a stall the game slows down instead of jumping.
 constexpr double kMaxFrameSeconds = 0.1;
 
-// Keys and controller controls to actions, from the project's bindings ("Horizontal+" drives an axis).
+// Keys and controller controls to actions, from the project's bindings ("Horizontal+" drives an axis),
+// posted to the runtime's input queue.
 class DeviceInput {
  public:
   explicit DeviceInput(const tw::ProjectSettings& s) : keys_(s.keyBindings), pads_(s.controllerBindings) {}
@@ -47,7 +47,12 @@ class DeviceInput {
     if (it == pads_.end()) return;
     const float v = raw / 32767.0f;
     // Raw axes of the game are -1, 0 or 1: a stick past a third of its travel counts fully.
-    rt.input().engine.setAxis(it->second, std::fabs(v) < 0.33f ? 0.0f : (v > 0 ? 1.0f : -1.0f));
+    const float value = std::fabs(v) < 0.33f ? 0.0f : (v > 0 ? 1.0f : -1.0f);
+    // Motion inside a zone is not news: only changes reach the queue (and a recording).
+    auto [last, fresh] = padAxes_.try_emplace(it->second, value);
+    if (!fresh && last->second == value) return;
+    last->second = value;
+    rt.post(tw::InputEvent::axis(it->second, value));
   }
 
  private:
@@ -59,15 +64,16 @@ class DeviceInput {
         held.insert(action);
       else
         held.erase(action);
-      rt.input().engine.setAxis(
-          axis, (held.count(axis + "+") ? 1.0f : 0.0f) - (held.count(axis + "-") ? 1.0f : 0.0f));
+      rt.post(tw::InputEvent::axis(
+          axis, (held.count(axis + "+") ? 1.0f : 0.0f) - (held.count(axis + "-") ? 1.0f : 0.0f)));
     } else if (down) {
-      rt.input().engine.press(action);
+      rt.post(tw::InputEvent::press(action));
     } else {
-      rt.input().engine.release(action);
+      rt.post(tw::InputEvent::release(action));
     }
   }
   std::map<std::string, std::string> keys_, pads_;
+  std::map<std::string, float> padAxes_;
   std::set<std::string> heldKeys_, heldPad_;
 };
 
@@ -80,8 +86,9 @@ struct Window {
   }
 };
 
-// One window's play: events in, frames out.
-class DesktopLoop {
+// One window's play: events in, frames out. It is the run's front-end while the window is open: sound,
+// links and presenting are its own, the host and clips those of every run.
+class DesktopLoop : public tw::FrontEnd {
  public:
   DesktopLoop(Session& session, Window& win)
       : session_(session),
@@ -93,17 +100,19 @@ class DesktopLoop {
     if (!renderer_.fontProblem().empty())
       std::fprintf(stderr, "trapworlds: %s\n", renderer_.fontProblem().c_str());
     std::string audioLog;
-    rt_.addService<tw::AudioOutput>(
-        std::make_shared<SoundBridge>(tw::audio::openSoundOutput(true, &audioLog)));
+    sound_ = std::make_unique<SoundBridge>(tw::audio::openSoundOutput(true, &audioLog));
     if (!audioLog.empty()) rt_.log().info("sound: " + audioLog);
-    rt_.hooks().present = [this] { present(); };
-    rt_.app().linkOpener = [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; };
+    rt_.setFrontEnd(this);
   }
-  ~DesktopLoop() {
-    rt_.hooks().present = nullptr;
-    rt_.app().linkOpener = nullptr;
-    rt_.removeService<tw::AudioOutput>();
+  ~DesktopLoop() override { rt_.setFrontEnd(&session_.frontEnd()); }
+
+  tw::HostBridge* host() override { return session_.frontEnd().host(); }
+  tw::AudioOutput* audio() override { return sound_.get(); }
+  bool openLink(const std::string& url) override { return SDL_OpenURL(url.c_str()) == 0; }
+  std::unique_ptr<tw::AudioClip> loadClip(const std::string& name) override {
+    return session_.frontEnd().loadClip(name);
   }
+  void present(tw::Runtime&) override { draw(); }
 
   /// Plays until the window closes or the frames asked for have run.
   void run() {
@@ -119,6 +128,7 @@ class DesktopLoop {
       const uint64_t now = SDL_GetPerformanceCounter();
       const double real =
           scripted ? 1.0 / o.fps : std::min(static_cast<double>(now - last) / frequency, kMaxFrameSeconds);
+      // Whatever the frame is given is what a recording writes down and its replay reads back.
       last = now;
       session_.frame(real);
       frameSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
@@ -158,7 +168,7 @@ class DesktopLoop {
         break;
       case SDL_WINDOWEVENT:
         // Keys let go while the window was away must not stay held.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt_.input().engine.releaseAll();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt_.post(tw::InputEvent::reset());
         break;
     }
   }
@@ -173,7 +183,7 @@ class DesktopLoop {
     } else if (down && k.keysym.sym == SDLK_F5) {
       reloadScene();
     } else if (down && k.keysym.sym == SDLK_ESCAPE) {
-      tw::UiSystem::clickByName(rt_, "Pause Button");
+      rt_.post(tw::InputEvent::click("Pause Button"));
     } else {
       devices_.key(rt_, k.keysym.sym, down);
     }
@@ -194,40 +204,44 @@ class DesktopLoop {
     // Touches also arrive as mouse events; they are handled as fingers.
     if (e.type == SDL_MOUSEMOTION) {
       if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      // Only a held button steers: free mouse motion is not news for the game (nor a recording).
+      if (!(e.motion.state & SDL_BUTTON_LMASK)) return;
       const tw::Vec2 p = toCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-      controls_.pointerMove(rt_, -1, p.x, p.y);
+      pointer(Action::Move, -1, p);
       return;
     }
     if (e.button.which == SDL_TOUCH_MOUSEID) return;
     if (e.type == SDL_MOUSEBUTTONUP) {
-      controls_.pointerUp(rt_, -1);
+      pointer(Action::Up, -1, {});
       return;
     }
     const tw::Vec2 p = toCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-    controls_.pointerDown(rt_, -1, p.x, p.y);
+    pointer(Action::Down, -1, p);
+  }
+
+  using Action = tw::InputEvent::PointerAction;
+  void pointer(Action action, long id, tw::Vec2 p) {
+    rt_.post(tw::InputEvent::pointerEvent(action, id, p.x, p.y));
   }
 
   void finger(const SDL_TouchFingerEvent& f, uint32_t type) {
     const long id = static_cast<long>(f.fingerId);
     if (type == SDL_FINGERUP) {
-      controls_.pointerUp(rt_, id);
+      pointer(Action::Up, id, {});
       return;
     }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(win_.renderer, &w, &h);
     const tw::Vec2 p = toCanvas(f.x * static_cast<float>(w), f.y * static_cast<float>(h));
-    if (type == SDL_FINGERDOWN)
-      controls_.pointerDown(rt_, id, p.x, p.y);
-    else
-      controls_.pointerMove(rt_, id, p.x, p.y);
+    pointer(type == SDL_FINGERDOWN ? Action::Down : Action::Move, id, p);
   }
 
   tw::Vec2 toCanvas(float x, float y) const { return renderer_.view().outputToCanvas({x, y}); }
 
-  void present() {
+  void draw() {
     pickFrames(rt_);
     tw::collectFrame(rt_, list_, debug_);
-    controls_.draw(rt_, list_);
+    rt_.inputQueue().controls().draw(rt_, list_);
     if (debug_) {
       char line[96];
       std::snprintf(line, sizeof line, "frame %llu  %.2f ms  scale %.2f",
@@ -245,7 +259,7 @@ class DesktopLoop {
   Window& win_;
   tw::render::Renderer renderer_;
   DeviceInput devices_;
-  OnScreenControls controls_;
+  std::unique_ptr<SoundBridge> sound_;
   tw::DrawList list_;
   bool debug_ = false;
   bool running_ = true;

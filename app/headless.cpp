@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "frame_picker.h"
-#include "onscreen_controls.h"
 #include "platform/core/builtins.h"
 #include "platform/present/rendering.h"
 #include "platform/scene/asset_store.h"
@@ -43,7 +42,7 @@ void writeScreenshot(tw::Runtime& rt, const std::string& path, int width, int he
   pickFrames(rt);
   tw::DrawList list;
   tw::collectFrame(rt, list, debug);
-  OnScreenControls().draw(rt, list);  // the same picture a window shows, controls at rest
+  tw::OnScreenControls().draw(rt, list);  // the same picture a window shows, controls at rest
   maker->renderer.options().debugOverlay = debug;
   maker->renderer.draw(list);
   std::string error;

@@ -70,6 +70,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       if (o.fps <= 0 || o.fps > 1000) throw UsageError("--fps: must be above 0 and at most 1000");
     } else if (a == "--input")
       o.inputFile = value();
+    else if (a == "--record")
+      o.recordFile = value();
     else if (a == "--data-dir")
       o.dataDir = value();
     else if (a == "--now") {
@@ -126,9 +128,10 @@ const char* usageText() {
          "                  [--data-dir DIR] [--now YYYY-MM-DDTHH:MM[:SS]] [--pref KEY=TYPE:VALUE]...\n"
          "                  [--host-reward accept|decline|never] [--dump FILE] [--screenshot FILE.png]\n"
          "                  [--screenshot-every N DIR] [--log FILE] [--seed N] [--assets DIR]\n"
-         "                  [--memory-prefs] [--debug] [--size WxH]\n"
+         "                  [--memory-prefs] [--debug] [--size WxH] [--record FILE]\n"
          "Without --headless a window opens (keys: arrows/WASD move and crouch, Space/Z/Up jump,\n"
-         "Shift/X dash, Enter submit, Escape pause, F11 fullscreen, F3 debug overlay).\n";
+         "Shift/X dash, Enter submit, Escape pause, F11 fullscreen, F3 debug overlay).\n"
+         "--record FILE writes the session as an input script that --input replays to the same frames.\n";
 }
 
 }  // namespace app

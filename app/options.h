@@ -29,7 +29,8 @@ struct Options {
   std::optional<uint64_t> frames;
   double fps = 60.0;
   std::string inputFile;
-  std::string dataDir;  // empty: the user's data folder
+  std::string recordFile;  // empty: no recording
+  std::string dataDir;     // empty: the user's data folder
   std::optional<double> now;
   std::vector<PrefArgument> prefs;
   tw::RewardAnswer hostReward = tw::RewardAnswer::Accept;

@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,6 @@
 #include "platform/scene/dump.h"
 #include "platform/scene/scene_error.h"
 #include "platform/services/data_folder.h"
-#include "platform/services/desktop_host.h"
 #include "platform/services/sqlite_preferences.h"
 #include "synth/synth.h"
 
@@ -24,9 +24,22 @@ std::unique_ptr<tw::Preferences> openPreferences(const Options& o) {
   return tw::openSqlitePreferences((std::filesystem::path(folder) / "preferences.db").string());
 }
 
+std::string firstScene(const std::string& assets) {
+  for (const char* name : {"Splash", "Main Menu", "WORLD 01"})
+    if (std::filesystem::exists(std::filesystem::path(assets) / "scenes" / (std::string(name) + ".json")))
+      return name;
+  throw tw::SceneError(assets + "/scenes: no scene to start with");
+}
+
+}  // namespace
+
+RunFrontEnd::RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<double()> now,
+                         tw::RewardAnswer answer, double delay)
+    : assetsDir_(std::move(assetsDir)), host_(log, std::move(now), answer, delay) {}
+
 // Clips are synthesised from their recipe on first use; their exact lengths drive the game's waits.
-std::unique_ptr<tw::AudioClip> loadClip(const std::string& assets, const std::string& name) {
-  const std::filesystem::path file = std::filesystem::path(assets) / "sounds" / (name + ".json");
+std::unique_ptr<tw::AudioClip> RunFrontEnd::loadClip(const std::string& name) {
+  const std::filesystem::path file = std::filesystem::path(assetsDir_) / "sounds" / (name + ".json");
   if (!std::filesystem::exists(file)) throw tw::SceneError(file.string() + ": no sound \"" + name + "\"");
   tw::synth::SoundClip sound = tw::synth::loadSoundFile(file);
   auto clip = std::make_unique<tw::AudioClip>();
@@ -36,15 +49,6 @@ std::unique_ptr<tw::AudioClip> loadClip(const std::string& assets, const std::st
   clip->sampleRate = tw::synth::kSampleRate;
   return clip;
 }
-
-std::string firstScene(const std::string& assets) {
-  for (const char* name : {"Splash", "Main Menu", "WORLD 01"})
-    if (std::filesystem::exists(std::filesystem::path(assets) / "scenes" / (std::string(name) + ".json")))
-      return name;
-  throw tw::SceneError(assets + "/scenes: no scene to start with");
-}
-
-}  // namespace
 
 std::string assetsFolder(const Options& o) {
   if (!o.assetsDir.empty()) return o.assetsDir;
@@ -69,23 +73,38 @@ Session::Session(const Options& options) : options_(options) {
       rt.preferences().setString(p.key, std::get<std::string>(p.value));
   }
   rt.wallClock().setStart(options_.now ? *options_.now : tw::WallClock::systemLocalEpochSeconds());
-  rt.assets().setClipLoader([assets](const std::string& name) { return loadClip(assets, name); });
   tw::Runtime* raw = runtime_.get();
-  rt.setHost(std::make_unique<tw::DesktopHost>(
-      rt.log(), [raw] { return raw->time().realTime; }, options_.hostReward, rt.settings().hostRewardDelay));
+  frontEnd_ = std::make_unique<RunFrontEnd>(
+      assets, rt.log(), [raw] { return raw->time().realTime; }, options_.hostReward,
+      rt.settings().hostRewardDelay);
+  rt.setFrontEnd(frontEnd_.get());
   tw::installSystems(rt);
   if (!options_.inputFile.empty()) script_ = tw::InputScript::load(options_.inputFile);
+  if (!options_.recordFile.empty()) {
+    record_.open(options_.recordFile, std::ios::binary | std::ios::trunc);
+    if (!record_) throw std::runtime_error(options_.recordFile + ": cannot write the recording");
+    record_ << "# recorded by trapworlds; replay with --input\n";
+    rt.inputQueue().recordTo(&record_);
+  }
   rt.loadSceneNow(options_.scene.empty() ? firstScene(assets) : options_.scene);
 }
 
-Session::~Session() = default;
+Session::~Session() {
+  // The scene's last moments may still reach the front-end.
+  runtime_.reset();
+}
 
 void Session::frame(double realSeconds) {
   tw::Runtime& rt = *runtime_;
   const uint64_t next = rt.time().frame + 1;
-  script_.applyInputs(rt, next);
-  // Clicks land like a tap between frames: after the previous frame, before this one samples input.
-  script_.applyActions(rt, next);
+  script_.post(rt, next);
+  if (const std::optional<double> step = script_.stepOf(next)) realSeconds = *step;
+  // A frame of measured time is written down, so the replay runs the same frames.
+  if (record_.is_open() && realSeconds != 1.0 / options_.fps) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%llu step %.17g\n", static_cast<unsigned long long>(next), realSeconds);
+    record_ << line;
+  }
   rt.tick(realSeconds);
 }
 

@@ -2,6 +2,7 @@
 // One run of the game: the runtime with its services, set up from the command line the same way for
 // the window and for headless runs.
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -9,11 +10,27 @@
 #include "platform/core/component_type.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input_script.h"
+#include "platform/services/desktop_host.h"
 
 namespace app {
 
 /// The folder the game's assets are read from: --assets, $TRAPWORLDS_ASSETS, or the build's own.
 std::string assetsFolder(const Options& options);
+
+/// The front-end every run has: the desktop stand-in host and sounds synthesised from their recipes.
+/// Windowless: no sound device, nothing presented. The window's front-end adds those and hands the
+/// rest on to this one.
+class RunFrontEnd : public tw::FrontEnd {
+ public:
+  RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<double()> now, tw::RewardAnswer answer,
+              double delay);
+  tw::HostBridge* host() override { return &host_; }
+  std::unique_ptr<tw::AudioClip> loadClip(const std::string& name) override;
+
+ private:
+  std::string assetsDir_;
+  tw::DesktopHost host_;
+};
 
 class Session {
  public:
@@ -23,7 +40,8 @@ class Session {
   ~Session();
 
   tw::Runtime& runtime() { return *runtime_; }
-  /// Runs one frame of `realSeconds`, replaying the input script.
+  RunFrontEnd& frontEnd() { return *frontEnd_; }
+  /// Runs one frame of `realSeconds` (or the time the input script gives it), replaying the script.
   void frame(double realSeconds);
   /// Writes the dump document (when asked for).
   void writeDump() const;
@@ -33,7 +51,9 @@ class Session {
   Options options_;
   tw::ComponentRegistry registry_;
   std::unique_ptr<tw::Runtime> runtime_;
+  std::unique_ptr<RunFrontEnd> frontEnd_;
   tw::InputScript script_;
+  std::ofstream record_;
 };
 
 }  // namespace app

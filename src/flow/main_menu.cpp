@@ -68,7 +68,7 @@ void MainMenu::showad() {
 
 void MainMenu::LoadWorld() {
   tw::Runtime& rt = runtime();
-  tw::UiSystem* ui = rt.service<tw::UiSystem>();
+  tw::UiSystem* ui = rt.ui();
   tw::GameObject* button = ui ? ui->selected.get() : nullptr;
   if (!button) {
     rt.log().error("MainMenu.LoadWorld: no world button is selected");

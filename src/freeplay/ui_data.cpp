@@ -9,7 +9,7 @@
 #include "platform/core/runtime.h"
 #include "platform/core/singleton.h"
 #include "platform/present/ui.h"
-#include "platform/services/host.h"
+#include "platform/services/front_end.h"
 
 namespace game {
 namespace {
@@ -168,7 +168,7 @@ void UIData::grant(int32_t code) {
       rt.log().info("看视频解锁");
       tw::Preferences& prefs = rt.preferences();
       prefs.setInt(keys::WorldReached, prefs.getInt(keys::WorldReached, 0) + 1);
-      tw::UiSystem* ui = rt.service<tw::UiSystem>();
+      tw::UiSystem* ui = rt.ui();
       tw::GameObject* selected = ui ? ui->selected.get() : nullptr;
       if (tw::GameObject* lock = selected ? selected->child(0) : nullptr) lock->setActive(false);
       break;

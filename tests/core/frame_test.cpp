@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/test_components.h"
+#include "core/test_front_end.h"
 
 namespace tw::test {
 namespace {
@@ -28,7 +29,7 @@ class FrameTest : public ::testing::Test {
 };
 
 TEST_F(FrameTest, MomentsRunInFrameOrderWithPhysicsStepsFromScaledTime) {
-  rt->hooks().present = [&] { journal.push_back("present"); };
+  useTestFrontEnd(*rt).onPresent = [&] { journal.push_back("present"); };
   addRecorder("x");
   // Created at once, but the label is set after creation: the first two lines carry the default.
   EXPECT_EQ(journal, (std::vector<std::string>{"r:create", "r:enable"}));
@@ -121,7 +122,7 @@ TEST_F(FrameTest, DelayedCallsAndGameWaitsStandStillAtTimeScaleZeroRealWaitsDoNo
 
 TEST_F(FrameTest, SequencesEndWithTheirObjectAndEndOfFrameWaitsRunAfterPresent) {
   Recorder& r = addRecorder("x");
-  rt->hooks().present = [&] { journal.push_back("present"); };
+  useTestFrontEnd(*rt).onPresent = [&] { journal.push_back("present"); };
   int steps = 0;
   auto seq = [&]() -> Sequence {
     for (;;) {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include "core/test_components.h"
+#include "core/test_front_end.h"
+
+#include "platform/core/builtins.h"
 #include "platform/input/input_script.h"
+#include "platform/present/ui.h"
 #include "platform/services/desktop_host.h"
 
 namespace tw::test {
@@ -39,13 +44,14 @@ TEST(InputScript, RoutesSourcesClicksAndHostCallbacks) {
   GameObject& bridge = rt->createObject("Bridge");
   auto* r = bridge.addComponent<Recorder>();
   rt->setHostReceiver(&bridge);
-  script.applyInputs(*rt, 1);
+  script.post(*rt, 1);
   rt->tick(0.02);
   EXPECT_EQ(rt->input().engine.axisRaw("Horizontal"), 1.0f);
   EXPECT_EQ(rt->input().engine.axisRaw("HorizontalX360"), -1.0f);
   EXPECT_TRUE(rt->input().onScreen.button("Dash"));
   EXPECT_FALSE(rt->input().engine.button("Dash"));
-  script.applyActions(*rt, 2);
+  script.post(*rt, 2);
+  rt->tick(0.02);
   EXPECT_EQ(r->count, 5);
 }
 
@@ -101,7 +107,7 @@ TEST(HostBridge, CallbacksReachTheReceiverAtTheStartOfAFrameEvenWhilePaused) {
   GameObject& bridge = rt->createObject("Bridge");
   auto* r = bridge.addComponent<Recorder>();
   rt->setHostReceiver(&bridge);
-  rt->setHost(std::make_unique<EchoHost>());
+  useTestFrontEnd(*rt, std::make_unique<EchoHost>());
   rt->setTimeScale(0.0f);
   rt->host()->call("Ping", {});
   EXPECT_EQ(r->pings, 0);
@@ -148,11 +154,7 @@ namespace {
 TEST(AppServices, OnlyWebLinksLeaveTheGameAndQuitEndsTheRun) {
   auto rt = makeRuntime();
   rt->log().keepInMemory();
-  std::vector<std::string> opened;
-  rt->app().linkOpener = [&](const std::string& url) {
-    opened.push_back(url);
-    return true;
-  };
+  const std::vector<std::string>& opened = useTestFrontEnd(*rt).opened;
   EXPECT_TRUE(rt->app().openLink("https://example.org/trapworlds"));
   EXPECT_FALSE(rt->app().openLink("file:///etc/passwd"));
   EXPECT_FALSE(rt->app().openLink("; rm -rf /"));
@@ -160,6 +162,121 @@ TEST(AppServices, OnlyWebLinksLeaveTheGameAndQuitEndsTheRun) {
   EXPECT_FALSE(rt->app().quitRequested());
   rt->app().quit();
   EXPECT_TRUE(rt->app().quitRequested());
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// A component whose operations log one line or throw, for buttons, clicks and host callbacks.
+class Speaker : public Component {
+ public:
+  static void describe(TypeBuilder<Speaker>& t) {
+    t.operation("Hello", &Speaker::Hello);
+    t.operation("Fail", &Speaker::Fail);
+  }
+  void Hello() { runtime().log().info("hello"); }
+  void Fail() { throw std::runtime_error("broken on purpose"); }
+};
+
+const ComponentRegistry& speakerRegistry() {
+  static ComponentRegistry* registry = [] {
+    auto* r = new ComponentRegistry();
+    registerPlatformComponents(*r);
+    r->add<Speaker>("Speaker");
+    return r;
+  }();
+  return *registry;
+}
+
+class InputQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt = std::make_unique<Runtime>(speakerRegistry(), RuntimeConfig{TW_FIXTURES_DIR "/assets"},
+                                   makeMemoryPreferences());
+    installSystems(*rt);
+    rt->log().keepInMemory();
+    GameObject& speaker = rt->createObject("Speaker");
+    speaker.addComponent<Speaker>();
+    rt->setHostReceiver(&speaker);
+    GameObject& canvas = rt->createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    for (const char* op : {"Hello", "Fail"}) {
+      GameObject& button = rt->createObject(std::string(op) + " Button", &canvas);
+      button.addComponent<UiRect>();
+      auto* b = button.addComponent<Button>();
+      b->target = &speaker;
+      b->operation = op;
+    }
+  }
+  std::vector<std::pair<uint64_t, std::string>> lines() const {
+    std::vector<std::pair<uint64_t, std::string>> out;
+    for (const LogEntry& e : rt->log().entries()) out.emplace_back(e.frame, e.text);
+    return out;
+  }
+  std::unique_ptr<Runtime> rt;
+};
+
+TEST_F(InputQueueTest, ScriptedClicksAndHostLinesRunInsideTheFrameTheyName) {
+  InputScript script = InputScript::parse("3 click Hello Button\n5 host Hello\n", "demo.txt");
+  for (uint64_t frame = 1; frame <= 6; ++frame) {
+    script.post(*rt, frame);
+    rt->tick(0.02);
+  }
+  EXPECT_EQ(lines(), (std::vector<std::pair<uint64_t, std::string>>{{3, "hello"}, {5, "hello"}}));
+}
+
+TEST_F(InputQueueTest, AThrowingButtonOperationIsOneErrorLineAndTheRunGoesOn) {
+  rt->post(InputEvent::click("Fail Button"));
+  rt->tick(0.02);
+  ASSERT_EQ(rt->log().entries().size(), 1u);
+  EXPECT_EQ(rt->log().entries()[0].level, LogLevel::Error);
+  EXPECT_EQ(rt->log().entries()[0].text, "Speaker on Speaker: broken on purpose");
+  // The same through a host callback: logged alike, and later frames still run.
+  rt->post(InputEvent::host("Fail"));
+  rt->tick(0.02);
+  rt->post(InputEvent::click("Hello Button"));
+  rt->tick(0.02);
+  EXPECT_EQ(lines(),
+            (std::vector<std::pair<uint64_t, std::string>>{{1, "Speaker on Speaker: broken on purpose"},
+                                                           {2, "Speaker on Speaker: broken on purpose"},
+                                                           {3, "hello"}}));
+}
+
+TEST_F(InputQueueTest, RecordedEventsReadBackAsTheSameScript) {
+  std::ostringstream recorded;
+  rt->inputQueue().recordTo(&recorded);
+  const std::vector<InputEvent> events = {
+      InputEvent::axis("Horizontal", -0.75f),
+      InputEvent::press("Jump", InputEvent::Source::OnScreen),
+      InputEvent::release("Dash", InputEvent::Source::Joystick),
+      InputEvent::click("Hello Button"),
+      InputEvent::host("Hello", "a b"),
+      InputEvent::pointerEvent(InputEvent::PointerAction::Down, 2, 640.25f, 360.5f),
+      InputEvent::pointerEvent(InputEvent::PointerAction::Up, 2),
+      InputEvent::reset(),
+  };
+  for (const InputEvent& e : events) rt->post(e);
+  rt->tick(0.02);
+  const InputScript back = InputScript::parse(recorded.str(), "recorded");
+  ASSERT_EQ(back.events().size(), events.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    const InputEvent& a = events[i];
+    const InputEvent& b = back.events()[i];
+    EXPECT_EQ(b.frame, 1u);
+    EXPECT_EQ(b.verb, a.verb);
+    EXPECT_EQ(b.source, a.source);
+    EXPECT_EQ(b.name, a.name);
+    EXPECT_EQ(b.argument, a.argument);
+    EXPECT_EQ(b.value, a.value);
+    EXPECT_EQ(b.pointerAction, a.pointerAction);
+    EXPECT_EQ(b.pointer, a.pointer);
+    EXPECT_EQ(b.x, a.x);
+    EXPECT_EQ(b.y, a.y);
+  }
 }
 
 }  // namespace

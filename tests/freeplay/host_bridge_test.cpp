@@ -60,7 +60,7 @@ TEST_F(HostBridgeTest, EachRewardCodeGrantsItsReward) {
   prefs().setInt("WorldReached", 1);
   tw::GameObject& world = rt->createObject("World 3 Button", rt->find("Canvas"));
   tw::GameObject& lock = rt->createObject("Lock", &world);
-  rt->service<tw::UiSystem>()->selected = &world;
+  rt->ui()->selected = &world;
   watch(2);
   EXPECT_EQ(prefs().getInt("WorldReached"), 2);
   EXPECT_FALSE(lock.activeSelf());

@@ -1,5 +1,6 @@
 #include "game_support/level_fixture.h"
 
+#include "core/test_front_end.h"
 #include "platform/present/ui.h"
 #include "platform/scene/asset_store.h"
 
@@ -9,7 +10,7 @@ void LevelTest::SetUp() {
   rt = makeGameRuntime();
   auto host = std::make_unique<RecordingHost>();
   calls = host->calls;
-  rt->setHost(std::move(host));
+  tw::test::useTestFrontEnd(*rt, std::move(host));
   // One item held: no no-items panel stopping time at level start (the tests that want it remove it).
   rt->preferences().setInt("jinshennum", 1);
   const std::pair<const char*, double> clips[] = {{"death", kDeathClip},

@@ -14,7 +14,7 @@
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
 #include "game_support/game_runtime.h"
-#include "platform/services/host.h"
+#include "platform/services/front_end.h"
 #include "player/player_movement.h"
 
 namespace game::test {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/test_front_end.h"
 #include "game_support/game_runtime.h"
 #include "game_support/level_fixture.h"
 #include "platform/present/ui.h"
@@ -332,7 +333,8 @@ namespace {
 
 TEST(ShippedScenesTest, LoadAndTheLevelPlayerMatchesTheTunedFixture) {
   auto level = makeGameRuntime(TW_FIXTURES_DIR "/../../assets");
-  level->setHost(std::make_unique<RecordingHost>());  // the bridge reports a missing host as an error
+  tw::test::useTestFrontEnd(
+      *level, std::make_unique<RecordingHost>());  // the bridge reports a missing host as an error
   level->loadSceneNow("WORLD 01");
   level->tick(0.02);
   PlayerMovement* shipped = level->findFirst<PlayerMovement>();

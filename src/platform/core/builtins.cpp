@@ -28,11 +28,10 @@ void registerPlatformComponents(ComponentRegistry& r) {
 
 void installSystems(Runtime& rt) {
   Physics2D::install(rt);
-  rt.addService(std::make_shared<UiSystem>());
-  rt.hooks().updateVisibility = [&rt] {
-    VisibilitySystem::update(rt);
-    advanceAnimators(rt);
-  };
+  rt.setUi(std::make_unique<UiSystem>());
+  rt.setVisibility(std::make_unique<VisibilitySystem>());
+  rt.addSystem(SystemPhase::AfterFrame, advanceAnimators);
+  rt.addSystem(SystemPhase::Visibility, [](Runtime& r) { r.visibility()->update(r); });
 }
 
 void collectFrame(Runtime& rt, DrawList& out, bool debug) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/contact_phase.h"
 #include "platform/core/life.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"

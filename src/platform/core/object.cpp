@@ -4,20 +4,26 @@
 #include <cmath>
 
 #include "platform/core/runtime.h"
+#include "platform/physics/physics_system.h"
 #include "platform/scene/scene_error.h"
 
 namespace tw {
 
 Vec2 Pose::apply(Vec2 local) const {
+  // Most objects are not rotated: no trigonometry for them.
+  if (rotationDeg == 0.0f) return {position.x + local.x * scale.x, position.y + local.y * scale.y};
   const float c = std::cos(rotationDeg * kDegToRad), s = std::sin(rotationDeg * kDegToRad);
   const Vec2 scaled{local.x * scale.x, local.y * scale.y};
   return {position.x + c * scaled.x - s * scaled.y, position.y + s * scaled.x + c * scaled.y};
 }
 
 Vec2 Pose::applyInverse(Vec2 world) const {
-  const float c = std::cos(rotationDeg * kDegToRad), s = std::sin(rotationDeg * kDegToRad);
   const Vec2 d = world - position;
-  const Vec2 unrotated{c * d.x + s * d.y, -s * d.x + c * d.y};
+  Vec2 unrotated = d;
+  if (rotationDeg != 0.0f) {
+    const float c = std::cos(rotationDeg * kDegToRad), s = std::sin(rotationDeg * kDegToRad);
+    unrotated = {c * d.x + s * d.y, -s * d.x + c * d.y};
+  }
   return {scale.x != 0.0f ? unrotated.x / scale.x : 0.0f, scale.y != 0.0f ? unrotated.y / scale.y : 0.0f};
 }
 
@@ -99,15 +105,19 @@ void GameObject::setLocalScale(Vec3 s) {
 }
 
 Pose GameObject::worldPose() const {
-  Pose local{localPosition_.xy(), localRotation_, {localScale_.x, localScale_.y}, localPosition_.z};
-  if (!parent_) return local;
-  const Pose p = parent_->worldPose();
-  Pose w;
-  w.position = p.apply(local.position);
-  w.rotationDeg = p.rotationDeg + local.rotationDeg;
-  w.scale = {p.scale.x * local.scale.x, p.scale.y * local.scale.y};
-  w.z = p.z + local.z;
-  return w;
+  if (!poseStale_) return world_;
+  const Pose local{localPosition_.xy(), localRotation_, {localScale_.x, localScale_.y}, localPosition_.z};
+  if (!parent_) {
+    world_ = local;
+  } else {
+    const Pose p = parent_->worldPose();
+    world_.position = p.apply(local.position);
+    world_.rotationDeg = p.rotationDeg + local.rotationDeg;
+    world_.scale = {p.scale.x * local.scale.x, p.scale.y * local.scale.y};
+    world_.z = p.z + local.z;
+  }
+  poseStale_ = false;
+  return world_;
 }
 
 Vec3 GameObject::position() const {
@@ -129,16 +139,18 @@ void GameObject::setRotation(float worldDegrees) {
   setLocalRotation(parent_ ? worldDegrees - parent_->worldPose().rotationDeg : worldDegrees);
 }
 
+// Every object below moves with this one: their poses go stale and physics hears of the watched ones.
 void GameObject::touchTransform() {
-  stampSubtree(runtime_->nextTransformStamp());
+  poseStale_ = true;
+  if (watched_)
+    if (Physics2D* physics = runtime_->physics()) physics->transformTouched(*this);
+  if (moveListener_) moveListener_->objectMoved(*this);
+  for (GameObject* child : children_) child->touchTransform();
 }
 
-// Every object below moves with this one: they all take the new stamp, so reading it stays O(1).
-void GameObject::stampSubtree(uint64_t stamp) {
-  version_ = stamp;
-  if (watched_)
-    if (PhysicsSystem* physics = runtime_->physics()) physics->transformTouched(*this);
-  for (GameObject* child : children_) child->stampSubtree(stamp);
+void GameObject::invalidatePose() {
+  poseStale_ = true;
+  for (GameObject* child : children_) child->invalidatePose();
 }
 
 Component* GameObject::addComponentByName(const std::string& typeName) {

@@ -19,6 +19,7 @@ namespace tw {
 
 class Component;
 class ComponentType;
+class GameObject;
 class Runtime;
 
 /// A 2D affine pose: what a transform is in world space.
@@ -30,6 +31,15 @@ struct Pose {
 
   Vec2 apply(Vec2 local) const;
   Vec2 applyInverse(Vec2 world) const;
+};
+
+/// Hears when the transform of an object it listens to, or of one of that object's ancestors, is written.
+class MoveListener {
+ public:
+  virtual void objectMoved(GameObject& object) = 0;
+
+ protected:
+  ~MoveListener() = default;
 };
 
 class GameObject : public Living {
@@ -83,16 +93,19 @@ class GameObject : public Living {
   void setLocalRotation(float degrees);
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s);
+  /// The world pose, computed from the parents when something here or above moved since it was last
+  /// read, else the cached one.
   Pose worldPose() const;
   Vec3 position() const;
   void setPosition(Vec3 world);
   float rotation() const { return worldPose().rotationDeg; }
   void setRotation(float worldDegrees);
-  /// Bumped on every transform write here or above; lets physics see that code moved an object.
-  uint64_t transformVersion() const { return version_; }
   /// Asks that the physics system hear of every transform or layer write here or above (it keeps the
   /// bodies of watched objects in line with them).
   void watchTransform(bool on) { watched_ = on; }
+  /// One listener besides physics (the visibility index) hears of moves here or above; null for none.
+  void setMoveListener(MoveListener* listener) { moveListener_ = listener; }
+  MoveListener* moveListener() const { return moveListener_; }
 
   // Components.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -117,7 +130,8 @@ class GameObject : public Living {
   friend class Runtime;
   friend class SceneLoader;
   void touchTransform();
-  void stampSubtree(uint64_t stamp);
+  /// The cached world poses here and below are stale.
+  void invalidatePose();
   void adoptComponent(std::unique_ptr<Component> component);
   Component* addComponentByTypeId(const std::type_info& type);
   Component* addComponentOfType(const ComponentType& type);
@@ -136,8 +150,10 @@ class GameObject : public Living {
   Vec3 localPosition_;
   float localRotation_ = 0.0f;
   Vec3 localScale_{1.0f, 1.0f, 1.0f};
-  uint64_t version_ = 0;
-  bool watched_ = false;  // stamp of the last transform write here or above
+  bool watched_ = false;           // physics hears of transform writes here or above
+  mutable bool poseStale_ = true;  // world_ must be computed again from the parents
+  MoveListener* moveListener_ = nullptr;
+  mutable Pose world_;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -3,16 +3,24 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/physics/physics_system.h"
+#include "platform/present/rendering.h"
+#include "platform/present/ui.h"
 #include "platform/scene/asset_store.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/scene_loader.h"
-#include "platform/services/host.h"
 
 namespace tw {
 namespace {
 
 // Float sums of fixed steps drift; a due time this close counts as reached.
 constexpr double kTimeSlack = 1e-7;
+
+// The front-end of a runtime that has none: no host, no sound, no window.
+FrontEnd& bareFrontEnd() {
+  static FrontEnd none;
+  return none;
+}
 
 }  // namespace
 
@@ -21,7 +29,10 @@ Runtime::Runtime(const ComponentRegistry& registry, RuntimeConfig config,
     : registry_(registry),
       config_(std::move(config)),
       preferences_(preferences ? std::move(preferences) : makeMemoryPreferences()),
-      assets_(std::make_unique<AssetStore>(config_.assetsDir)) {
+      assets_(std::make_unique<AssetStore>(config_.assetsDir)),
+      frontEnd_(&bareFrontEnd()) {
+  app_.setFrontEnd(frontEnd_);
+  assets_->setClipLoader([this](const std::string& name) { return frontEnd_->loadClip(name); });
   const std::string settingsPath = config_.assetsDir + "/project.json";
   if (std::filesystem::exists(settingsPath)) settings_ = ProjectSettings::load(settingsPath);
   time_.fixedStep = settings_.fixedStep;
@@ -36,26 +47,53 @@ Runtime::~Runtime() {
   freeDestroyed();
 }
 
-void Runtime::setPhysics(std::unique_ptr<PhysicsSystem> physics) {
+void Runtime::setPhysics(std::unique_ptr<Physics2D> physics) {
   physics_ = std::move(physics);
 }
 
-void Runtime::setHost(std::unique_ptr<HostBridge> host) {
-  host_ = std::move(host);
+void Runtime::setUi(std::unique_ptr<UiSystem> ui) {
+  ui_ = std::move(ui);
+}
+
+void Runtime::setVisibility(std::unique_ptr<VisibilitySystem> visibility) {
+  visibility_ = std::move(visibility);
+}
+
+void Runtime::setFrontEnd(FrontEnd* frontEnd) {
+  frontEnd_ = frontEnd ? frontEnd : &bareFrontEnd();
+  app_.setFrontEnd(frontEnd_);
+}
+
+void Runtime::setFrontEnd(std::unique_ptr<FrontEnd> frontEnd) {
+  setFrontEnd(frontEnd.get());
+  ownedFrontEnd_ = std::move(frontEnd);
+}
+
+void Runtime::addSystem(SystemPhase phase, std::function<void(Runtime&)> system) {
+  (phase == SystemPhase::AfterFrame ? afterFrameSystems_ : visibilitySystems_).push_back(std::move(system));
 }
 
 bool Runtime::deliverHostCallback(const std::string& operation, const std::string& argument) {
   GameObject* receiver = hostReceiver_.get();
-  if (receiver)
-    for (const auto& c : receiver->components()) {
-      if (!c->alive() || !c->type().operation(operation)) continue;
-      std::vector<std::string> args;
-      if (c->type().operation(operation)->arity > 0) args.push_back(argument);
-      guarded(*c, [&] { callOperation(*c, operation, args); });
-      return true;
-    }
+  if (receiver && call(*receiver, operation, {argument})) return true;
   log_.error("host callback " + operation + ": no receiver has it");
   return false;
+}
+
+bool Runtime::call(GameObject& target, const std::string& operation, const std::vector<std::string>& args) {
+  // Index loop: the operation may add components to its own object.
+  for (size_t i = 0; i < target.components_.size(); ++i) {
+    Component& c = *target.components_[i];
+    if (!c.alive() || !c.type().operation(operation)) continue;
+    callGuarded(c, operation, args);
+    return true;
+  }
+  return false;
+}
+
+bool Runtime::callGuarded(Component& component, const std::string& operation,
+                          const std::vector<std::string>& args) {
+  return guarded(component, [&] { callOperation(component, operation, args); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -71,9 +109,11 @@ void Runtime::tick(double realSeconds) {
   time_.gameTime += realSeconds * time_.timeScale;
   wallClock_.setRealTime(time_.realTime);
 
+  // Outside events first, so every click and callback runs inside this frame with its number.
+  inputQueue_.drain(*this);
   input_.beginFrame();
-  if (host_)
-    for (const HostCallback& cb : host_->takeCallbacks(time_.realTime))
+  if (HostBridge* bridge = host())
+    for (const HostCallback& cb : bridge->takeCallbacks(time_.realTime))
       deliverHostCallback(cb.operation, cb.argument);
   runStarts();
   runPhysics();
@@ -81,8 +121,9 @@ void Runtime::tick(double realSeconds) {
   runDelayedCalls();
   runSequences(false);
   runMoment(afterFrameList_, &Component::onAfterFrame);
-  if (hooks_.updateVisibility) hooks_.updateVisibility();
-  if (hooks_.present) hooks_.present();
+  for (auto& system : afterFrameSystems_) system(*this);
+  for (auto& system : visibilitySystems_) system(*this);
+  frontEnd_->present(*this);
   runSequences(true);
   freeDestroyed();
   if (!pendingScene_.empty()) performRequestedSceneLoad();
@@ -128,11 +169,7 @@ void Runtime::runMoment(std::vector<Component*>& list, void (Component::*moment)
   for (size_t i = 0; i < count; ++i) {
     Component* c = list[i];
     if (!c->started_ || !c->isActiveAndEnabled()) continue;
-    try {
-      (c->*moment)();
-    } catch (const std::exception& e) {
-      log_.error(c->type().name + " on " + c->gameObject().path() + ": " + e.what());
-    }
+    guarded(*c, [c, moment] { (c->*moment)(); });
   }
 }
 
@@ -158,7 +195,7 @@ void Runtime::runDelayedCalls() {
     call.component = nullptr;
     if (!c->isActiveAndEnabled()) continue;
     const std::string operation = call.operation;
-    guarded(*c, [&] { callOperation(*c, operation); });
+    callGuarded(*c, operation);
   }
   std::erase_if(delayedCalls_, [](const DelayedCall& call) { return !call.component; });
 }
@@ -210,10 +247,7 @@ void Runtime::runSequences(bool endOfFrame) {
         break;
     }
     if (!due) continue;
-    try {
-      running.sequence.resume();
-    } catch (const std::exception& e) {
-      log_.error(owner->type().name + " on " + owner->gameObject().path() + ": " + e.what());
+    if (!guarded(*owner, [&running] { running.sequence.resume(); })) {
       running.owner = nullptr;
       continue;
     }
@@ -231,12 +265,7 @@ void Runtime::runSequences(bool endOfFrame) {
 void Runtime::startSequence(Component& owner, Sequence sequence) {
   if (!sequence.valid()) return;
   RunningSequence running{Ref<Component>(&owner), std::move(sequence)};
-  try {
-    running.sequence.resume();
-  } catch (const std::exception& e) {
-    log_.error(owner.type().name + " on " + owner.gameObject().path() + ": " + e.what());
-    return;
-  }
+  if (!guarded(owner, [&running] { running.sequence.resume(); })) return;
   if (running.sequence.done()) return;
   scheduleSequence(running);
   // A sequence that waits for the end of the frame it started in resumes in this frame's end phase.
@@ -297,12 +326,14 @@ void Runtime::attach(GameObject& object, GameObject* parent, int index) {
   else
     list.insert(list.begin() + index, &object);
   object.parent_ = parent;
+  object.invalidatePose();
 }
 
 void Runtime::detach(GameObject& object) {
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
   std::erase(list, &object);
   object.parent_ = nullptr;
+  object.invalidatePose();
 }
 
 void Runtime::componentAdded(Component& component) {
@@ -477,42 +508,44 @@ GameObject* Runtime::findByPath(const std::string& path) const {
 // ---------------------------------------------------------------------------------------------------
 // Contacts
 
-void Runtime::dispatchContact(GameObject& receiver, int phase, const Contact& contact) {
+template <class Fn>
+void Runtime::dispatchTo(GameObject& receiver, uint32_t moment, Fn&& fn) {
+  // Index loop: a moment may add components to its own object.
   for (size_t i = 0; i < receiver.components_.size(); ++i) {
     Component& c = *receiver.components_[i];
-    if (!(c.type().moments & kMomentContacts) || !c.isActiveAndEnabled()) continue;
-    guarded(c, [&] {
-      if (phase == 0)
-        c.onContactBegin(contact);
-      else if (phase == 1)
-        c.onContactPersist(contact);
-      else
-        c.onContactEnd(contact);
-    });
+    if (!(c.type().moments & moment) || !c.isActiveAndEnabled()) continue;
+    guarded(c, [&] { fn(c); });
   }
 }
 
-void Runtime::dispatchTrigger(GameObject& receiver, int phase, const TriggerContact& contact) {
-  for (size_t i = 0; i < receiver.components_.size(); ++i) {
-    Component& c = *receiver.components_[i];
-    if (!(c.type().moments & kMomentTriggers) || !c.isActiveAndEnabled()) continue;
-    guarded(c, [&] {
-      if (phase == 0)
-        c.onTriggerEnter(contact);
-      else if (phase == 1)
-        c.onTriggerStay(contact);
-      else
-        c.onTriggerExit(contact);
-    });
-  }
+void Runtime::dispatchContact(GameObject& receiver, ContactPhase phase, const Contact& contact) {
+  dispatchTo(receiver, kMomentContacts, [&](Component& c) {
+    switch (phase) {
+      case ContactPhase::Begin:
+        return c.onContactBegin(contact);
+      case ContactPhase::Persist:
+        return c.onContactPersist(contact);
+      case ContactPhase::End:
+        return c.onContactEnd(contact);
+    }
+  });
+}
+
+void Runtime::dispatchTrigger(GameObject& receiver, ContactPhase phase, const TriggerContact& contact) {
+  dispatchTo(receiver, kMomentTriggers, [&](Component& c) {
+    switch (phase) {
+      case ContactPhase::Begin:
+        return c.onTriggerEnter(contact);
+      case ContactPhase::Persist:
+        return c.onTriggerStay(contact);
+      case ContactPhase::End:
+        return c.onTriggerExit(contact);
+    }
+  });
 }
 
 void Runtime::dispatchBecameInvisible(GameObject& object) {
-  for (size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
-    if (!(c.type().moments & kMomentInvisible) || !c.isActiveAndEnabled()) continue;
-    guarded(c, [&c] { c.onBecameInvisible(); });
-  }
+  dispatchTo(object, kMomentInvisible, [](Component& c) { c.onBecameInvisible(); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -552,7 +585,6 @@ void Runtime::unloadScene() {
   for (GameObject* root : std::vector<GameObject*>(roots_))
     if (!root->keep_) destroy(*root);
   sceneTemplates_.clear();
-  if (physics_) physics_->sceneUnloaded();
   freeDestroyed();
 }
 

@@ -33,37 +33,27 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/input/input_queue.h"
 #include "platform/scene/project_settings.h"
 #include "platform/services/app_services.h"
+#include "platform/services/front_end.h"
 #include "platform/services/preferences.h"
 #include "platform/services/wall_clock.h"
 
 namespace tw {
 
 class AssetStore;
-class HostBridge;
+class Physics2D;
 class SceneLoader;
+class UiSystem;
+class VisibilitySystem;
 
-/// The physics seam: the physics system steps the world and dispatches its contacts.
-class PhysicsSystem {
- public:
-  virtual ~PhysicsSystem() = default;
-  /// Moves bodies whose objects code moved, steps the world by `dt`, writes poses back and
-  /// dispatches the contacts of the step.
-  virtual void step(float dt) = 0;
-  /// A scene is being unloaded (objects are destroyed one by one as well).
-  virtual void sceneUnloaded() {}
-  /// Code wrote the transform or layer of an object the system watches (see GameObject::watchTransform),
-  /// or of one of its ancestors.
-  virtual void transformTouched(GameObject&) {}
-};
-
-/// Hooks the front-end and tools attach to a frame.
-struct FrameHooks {
-  /// Phase 7: decide what cameras see.
-  std::function<void()> updateVisibility;
-  /// Phase 8: draw the frame.
-  std::function<void()> present;
+/// Where a runtime system runs in the frame (see the frame order above).
+enum class SystemPhase {
+  /// After the after-frame moments: systems that settle what the frame decided (animation frames).
+  AfterFrame,
+  /// Phase 7: what cameras see.
+  Visibility,
 };
 
 struct RuntimeConfig {
@@ -81,7 +71,8 @@ class Runtime {
   // The frame.
   /// Runs one frame of `realSeconds` real time.
   void tick(double realSeconds);
-  FrameHooks& hooks() { return hooks_; }
+  /// Adds a runtime system to a phase of every frame; systems of a phase run in the order added.
+  void addSystem(SystemPhase phase, std::function<void(Runtime&)> system);
 
   // Time.
   const Time& time() const { return time_; }
@@ -102,31 +93,33 @@ class Runtime {
   /// The run's seeded random source.
   Random& random() { return random_; }
   AssetStore& assets() { return *assets_; }
-  void setPhysics(std::unique_ptr<PhysicsSystem> physics);
-  PhysicsSystem* physics() const { return physics_.get(); }
-  void setHost(std::unique_ptr<HostBridge> host);
-  HostBridge* host() const { return host_.get(); }
+  /// The physics system of the scene (installed by installSystems), or null.
+  Physics2D* physics() const { return physics_.get(); }
+  void setPhysics(std::unique_ptr<Physics2D> physics);
+  /// The user interface's selection and click routing (installed by installSystems), or null.
+  UiSystem* ui() const { return ui_.get(); }
+  void setUi(std::unique_ptr<UiSystem> ui);
+  /// The index of renderers that tells which ones cameras see.
+  VisibilitySystem* visibility() const { return visibility_.get(); }
+  void setVisibility(std::unique_ptr<VisibilitySystem> visibility);
+
+  // The front-end (see front_end.h).
+  /// Sets the front-end; null restores the do-nothing one. The runtime does not own it: it must
+  /// outlive the runtime or be replaced first.
+  void setFrontEnd(FrontEnd* frontEnd);
+  /// Sets a front-end the runtime owns (tests and tools).
+  void setFrontEnd(std::unique_ptr<FrontEnd> frontEnd);
+  FrontEnd& frontEnd() const { return *frontEnd_; }
+  /// The hosting app, or null.
+  HostBridge* host() const { return frontEnd_->host(); }
+  /// Posts an outside event; it is handled at the start of the next frame (see input_queue.h).
+  void post(InputEvent event) { inputQueue_.post(std::move(event)); }
+  InputQueue& inputQueue() { return inputQueue_; }
   /// The object whose components answer the host's callbacks (the bridge registers itself).
   void setHostReceiver(GameObject* receiver) { hostReceiver_ = receiver; }
-  /// Delivers a host callback now: the first component of the receiver that has the operation runs it.
-  /// Returns false (and logs an error) when nobody can take it.
+  /// Delivers a host callback now through the guarded call path. Returns false (and logs an error)
+  /// when nobody can take it.
   bool deliverHostCallback(const std::string& operation, const std::string& argument);
-  /// Whatever service a front-end or subsystem wants to hang on the runtime, by type.
-  template <class T>
-  T* service() const {
-    auto it = services_.find(&typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
-  }
-  template <class T>
-  void removeService() {
-    services_.erase(&typeid(T));
-  }
-  template <class T>
-  T& addService(std::shared_ptr<T> service) {
-    T& ref = *service;
-    services_[&typeid(T)] = std::move(service);
-    return ref;
-  }
 
   // Objects.
   /// A new empty active object at the root (or under `parent`).
@@ -194,14 +187,22 @@ class Runtime {
   void callOperation(Component& component, const std::string& operation,
                      const std::vector<std::string>& args = {});
 
-  // For the physics system and tools.
-  /// Runs `fn` on `component`, logging instead of propagating what a moment throws.
+  // The guarded call path: whatever game code throws from here becomes one error line naming the
+  // component type and object path ("PlayerMovement on Neko: ..."), and the run goes on.
+  /// Calls `operation` on the first live component of `target` that has it. Arguments past the
+  /// operation's arity are ignored. False when no component has it (nothing is logged then).
+  bool call(GameObject& target, const std::string& operation, const std::vector<std::string>& args = {});
+  /// Calls a registered operation by name on `component`; false when it is unknown or threw.
+  bool callGuarded(Component& component, const std::string& operation,
+                   const std::vector<std::string>& args = {});
+  /// Runs `fn` on `component`, logging instead of propagating what it throws. False when it threw.
   template <class Fn>
-  void guarded(Component& component, Fn&& fn);
-  void dispatchContact(GameObject& receiver, int phase, const Contact& contact);
-  void dispatchTrigger(GameObject& receiver, int phase, const TriggerContact& contact);
+  bool guarded(Component& component, Fn&& fn);
+
+  // Moments that other systems dispatch (physics, visibility), through the same guard.
+  void dispatchContact(GameObject& receiver, ContactPhase phase, const Contact& contact);
+  void dispatchTrigger(GameObject& receiver, ContactPhase phase, const TriggerContact& contact);
   void dispatchBecameInvisible(GameObject& object);
-  uint64_t nextTransformStamp() { return ++transformStamp_; }
 
  private:
   friend class GameObject;
@@ -268,11 +269,17 @@ class Runtime {
   Time time_;
   double physicsAccumulator_ = 0.0;
   std::unique_ptr<AssetStore> assets_;
-  std::unique_ptr<PhysicsSystem> physics_;
-  std::unique_ptr<HostBridge> host_;
+  std::unique_ptr<Physics2D> physics_;
+  std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<VisibilitySystem> visibility_;
+  FrontEnd* frontEnd_;
+  std::unique_ptr<FrontEnd> ownedFrontEnd_;
+  InputQueue inputQueue_;
   Ref<GameObject> hostReceiver_;
-  std::map<const std::type_info*, std::shared_ptr<void>> services_;
-  FrameHooks hooks_;
+  std::vector<std::function<void(Runtime&)>> afterFrameSystems_, visibilitySystems_;
+
+  template <class Fn>
+  void dispatchTo(GameObject& receiver, uint32_t moment, Fn&& fn);
 
   /// Objects kept off the scene to be copied: loadable objects and a scene's templates.
   struct TemplateTree {
@@ -281,7 +288,6 @@ class Runtime {
   };
 
   uint64_t nextObjectId_ = 1;
-  uint64_t transformStamp_ = 0;
   int building_ = 0;  // > 0 while the loader assembles objects whose fields are not set yet
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;  // every live scene object
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, freed at the end of the frame
@@ -303,11 +309,13 @@ class Runtime {
 };
 
 template <class Fn>
-void Runtime::guarded(Component& component, Fn&& fn) {
+bool Runtime::guarded(Component& component, Fn&& fn) {
   try {
     fn();
+    return true;
   } catch (const std::exception& e) {
     log_.error(component.type().name + " on " + component.gameObject().path() + ": " + e.what());
+    return false;
   }
 }
 

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "platform/core/runtime.h"
-#include "platform/present/ui.h"
 #include "platform/scene/scene_loader.h"
 
 namespace tw {
@@ -23,8 +22,14 @@ std::string joined(const std::vector<std::string>& w, size_t from, size_t to) {
   return out;
 }
 
-bool isInputVerb(InputEvent::Verb v) {
-  return v == InputEvent::Verb::Axis || v == InputEvent::Verb::Press || v == InputEvent::Verb::Release;
+float parseNumber(const std::string& where, const std::string& what, const std::string& text) {
+  try {
+    size_t used = 0;
+    const float v = std::stof(text, &used);
+    if (used == text.size()) return v;
+  } catch (const std::logic_error&) {
+  }
+  throw InputScriptError(where + "expected " + what + ", found \"" + text + "\"");
 }
 
 }  // namespace
@@ -48,6 +53,11 @@ InputScript InputScript::parse(const std::string& text, const std::string& origi
     } catch (const std::logic_error&) {
       throw InputScriptError(where + "expected a frame number, found \"" + w[0] + "\"");
     }
+    if (w.size() == 2 && w[1] == "reset") {
+      ev.verb = InputEvent::Verb::Reset;
+      script.events_.push_back(std::move(ev));
+      continue;
+    }
     if (w.size() < 3) throw InputScriptError(where + "expected FRAME VERB ARGS");
     const std::string& verb = w[1];
     size_t end = w.size();
@@ -62,13 +72,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& origi
       takeSource();
       if (end != 4) throw InputScriptError(where + "expected FRAME axis NAME VALUE [onscreen|joystick]");
       ev.name = w[2];
-      try {
-        size_t used = 0;
-        ev.value = std::stof(w[3], &used);
-        if (used != w[3].size()) throw std::invalid_argument(w[3]);
-      } catch (const std::logic_error&) {
-        throw InputScriptError(where + "expected an axis value, found \"" + w[3] + "\"");
-      }
+      ev.value = parseNumber(where, "an axis value", w[3]);
     } else if (verb == "press" || verb == "release") {
       ev.verb = verb == "press" ? InputEvent::Verb::Press : InputEvent::Verb::Release;
       takeSource();
@@ -81,13 +85,42 @@ InputScript InputScript::parse(const std::string& text, const std::string& origi
       ev.verb = InputEvent::Verb::Host;
       ev.name = w[2];
       ev.argument = joined(w, 3, w.size());
+    } else if (verb == "pointer") {
+      ev.verb = InputEvent::Verb::Pointer;
+      const std::string& action = w[2];
+      const bool up = action == "up";
+      if ((action != "down" && action != "move" && !up) || w.size() != (up ? 4u : 6u))
+        throw InputScriptError(where + "expected FRAME pointer down|move ID X Y, or FRAME pointer up ID");
+      ev.pointerAction = up                 ? InputEvent::PointerAction::Up
+                         : action == "down" ? InputEvent::PointerAction::Down
+                                            : InputEvent::PointerAction::Move;
+      ev.pointer = static_cast<long>(parseNumber(where, "a pointer id", w[3]));
+      if (!up) {
+        ev.x = parseNumber(where, "a canvas x", w[4]);
+        ev.y = parseNumber(where, "a canvas y", w[5]);
+      }
+    } else if (verb == "step") {
+      if (w.size() != 3) throw InputScriptError(where + "expected FRAME step SECONDS");
+      double seconds = -1.0;
+      try {
+        size_t used = 0;
+        seconds = std::stod(w[2], &used);
+        if (used != w[2].size()) seconds = -1.0;
+      } catch (const std::logic_error&) {
+      }
+      if (!(seconds >= 0.0))
+        throw InputScriptError(where + "expected FRAME step SECONDS, found \"" + w[2] + "\"");
+      script.steps_.emplace_back(ev.frame, seconds);
+      continue;
     } else {
-      throw InputScriptError(where + "unknown verb \"" + verb + "\" (axis, press, release, click, host)");
+      throw InputScriptError(where + "unknown verb \"" + verb +
+                             "\" (axis, press, release, click, host, pointer, reset, step)");
     }
     script.events_.push_back(std::move(ev));
   }
   std::stable_sort(script.events_.begin(), script.events_.end(),
                    [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  std::stable_sort(script.steps_.begin(), script.steps_.end());
   return script;
 }
 
@@ -101,32 +134,14 @@ InputScript InputScript::load(const std::string& path) {
   return parse(text, path);
 }
 
-void InputScript::applyInputs(Runtime& rt, uint64_t frame) {
-  for (; nextInput_ < events_.size() && events_[nextInput_].frame <= frame; ++nextInput_) {
-    const InputEvent& ev = events_[nextInput_];
-    if (!isInputVerb(ev.verb)) continue;
-    InputRegistry& registry =
-        ev.source == InputEvent::Source::OnScreen ? rt.input().onScreen : rt.input().engine;
-    const std::string name = ev.source == InputEvent::Source::Joystick ? ev.name + "X360" : ev.name;
-    if (ev.verb == InputEvent::Verb::Axis)
-      registry.setAxis(name, ev.value);
-    else if (ev.verb == InputEvent::Verb::Press)
-      registry.press(name);
-    else
-      registry.release(name);
-  }
+void InputScript::post(Runtime& rt, uint64_t frame) {
+  for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) rt.post(events_[next_]);
 }
 
-void InputScript::applyActions(Runtime& rt, uint64_t frame) {
-  for (; nextAction_ < events_.size() && events_[nextAction_].frame <= frame; ++nextAction_) {
-    const InputEvent& ev = events_[nextAction_];
-    if (ev.verb == InputEvent::Verb::Click) {
-      if (!UiSystem::clickByName(rt, ev.name))
-        rt.log().error("input script: no button \"" + ev.name + "\" to click");
-    } else if (ev.verb == InputEvent::Verb::Host) {
-      rt.deliverHostCallback(ev.name, ev.argument);
-    }
-  }
+std::optional<double> InputScript::stepOf(uint64_t frame) const {
+  auto it = std::lower_bound(steps_.begin(), steps_.end(), std::make_pair(frame, -1.0));
+  if (it == steps_.end() || it->first != frame) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace tw

@@ -41,11 +41,7 @@ Physics2D& Physics2D::install(Runtime& runtime) {
 }
 
 Physics2D* Physics2D::of(const Runtime& runtime) {
-  return dynamic_cast<Physics2D*>(runtime.physics());
-}
-
-void Physics2D::refreshLayerMatrix() {
-  world_->setLayerMatrix(matrixFrom(rt_.settings()));
+  return runtime.physics();
 }
 
 // --- Registration --------------------------------------------------------------------------------
@@ -325,8 +321,8 @@ void Physics2D::writeBack() {
   }
 }
 
-void Physics2D::deliver(int phase, bool trigger, const ColliderEntry& entry, Collider& mine, Collider& other,
-                        Vec2 normal) {
+void Physics2D::deliver(ContactPhase phase, bool trigger, const ColliderEntry& entry, Collider& mine,
+                        Collider& other, Vec2 normal) {
   GameObject& receiver = mine.gameObject();
   // The body a collider was attached to is on its entry: no component search per event.
   RigidBody2D* rb = entry.body ? entry.body->rigidBody.get() : nullptr;
@@ -359,7 +355,7 @@ void Physics2D::dispatch() {
     Collider* ca = ea->collider.get();
     Collider* cb = eb->collider.get();
     if (!ca || !cb) continue;  // a removed collider: its end was told when it went
-    const int phase = ev.phase == ContactPhase::Begin ? 0 : ev.phase == ContactPhase::Persist ? 1 : 2;
+    const ContactPhase phase = ev.phase;
     deliver(phase, ev.isTrigger, *ea, *ca, *cb, ev.normalForA);
     // Both sides hear of the step even when the first one's handler destroyed its own object: the
     // memory stays until the end of the frame, and the end of the contact follows below.
@@ -393,7 +389,7 @@ void Physics2D::deliverPendingEnds() {
     if (it == colliders_.end()) continue;
     ColliderEntry* entry = it->second.get();
     Collider* mine = entry->collider.get();
-    if (mine && mine->alive()) deliver(2, end.trigger, *entry, *mine, *end.gone, {});
+    if (mine && mine->alive()) deliver(ContactPhase::End, end.trigger, *entry, *mine, *end.gone, {});
   }
   pendingEnds_.clear();
 }

@@ -15,21 +15,23 @@
 
 namespace tw {
 
-class Physics2D : public PhysicsSystem {
+class Physics2D {
  public:
   explicit Physics2D(Runtime& runtime);
-  ~Physics2D() override;
+  ~Physics2D();
 
   /// Installs a physics system on the runtime and returns it.
   static Physics2D& install(Runtime& runtime);
   static Physics2D* of(const Runtime& runtime);
 
-  void step(float dt) override;
-  void sceneUnloaded() override {}
-  void transformTouched(GameObject& object) override;
+  /// Moves bodies whose objects code moved, steps the world by `dt`, writes poses back and
+  /// dispatches the contacts of the step.
+  void step(float dt);
+  /// Code wrote the transform or layer of an object it watches (GameObject::watchTransform), or of
+  /// one of its ancestors.
+  void transformTouched(GameObject& object);
 
   PhysicsWorld& world() { return *world_; }
-  void refreshLayerMatrix();
 
   // Called by the components.
   void bodyEnabled(RigidBody2D& body, bool enabled);
@@ -72,7 +74,7 @@ class Physics2D : public PhysicsSystem {
   void syncLayer(ColliderEntry& entry);
   void writeBack();
   void dispatch();
-  void deliver(int phase, bool trigger, const ColliderEntry& entry, Collider& mine, Collider& other,
+  void deliver(ContactPhase phase, bool trigger, const ColliderEntry& entry, Collider& mine, Collider& other,
                Vec2 normal);
   /// A collider is going: whatever it touched hears the end of the contact now, while it still exists.
   void endContactsOf(uint64_t tag, Collider& gone);

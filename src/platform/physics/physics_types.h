@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/core/contact_phase.h"
 #include "platform/core/math.h"
 
 namespace tw {
@@ -124,8 +125,6 @@ struct ColliderDesc {
   /// Free tag for the caller, returned in events and queries.
   uint64_t user = 0;
 };
-
-enum class ContactPhase : uint8_t { Begin, Persist, End };
 
 /// One contact event of the last step, between colliders a and b.
 struct ContactEvent {

@@ -18,7 +18,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
 }
 
 AudioOutput* AudioSource::output() const {
-  return runtime().service<AudioOutput>();
+  return runtime().frontEnd().audio();
 }
 
 void AudioSource::onCreate() {

@@ -2,28 +2,15 @@
 // Audio sources: play, play once (overlapping one-shots), pause, resume, stop, loop, volume.
 //
 // The state lives here so headless runs behave exactly like windowed ones; a front-end that has a
-// sound device listens to the source's commands through the AudioOutput seam.
+// sound device listens to the source's commands through the AudioOutput of the front-end seam.
 
 #include <string>
 #include <vector>
 
 #include "platform/core/component_type.h"
+#include "platform/services/front_end.h"
 
 namespace tw {
-
-class AudioSource;
-
-/// What a front-end implements to make sources audible.
-class AudioOutput {
- public:
-  virtual ~AudioOutput() = default;
-  virtual void play(const AudioSource& source, const AudioClip& clip, float volume, bool loop) = 0;
-  virtual void playOneShot(const AudioSource& source, const AudioClip& clip, float volume) = 0;
-  virtual void pause(const AudioSource& source) = 0;
-  virtual void resume(const AudioSource& source) = 0;
-  virtual void stop(const AudioSource& source) = 0;
-  virtual void setVolume(const AudioSource& source, float volume) = 0;
-};
 
 class AudioSource : public Component {
  public:

@@ -41,35 +41,170 @@ Camera* mainCamera(Runtime& rt) {
 }
 
 // A renderer's size in world units: its own size, or the sprite's pixels at 16 a unit (1 by default).
-Vec2 worldSize(const SpriteRenderer& r) {
-  const Vec3 s = r.gameObject().worldPose().scale;
+Vec2 worldSize(const SpriteRenderer& r, const Pose& pose) {
   const Vec2 base = r.size.x > 0 && r.size.y > 0 ? r.size : Vec2{1.0f, 1.0f};
-  return {base.x * std::fabs(s.x), base.y * std::fabs(s.y)};
+  return {base.x * std::fabs(pose.scale.x), base.y * std::fabs(pose.scale.y)};
 }
+
+// Width of an index column in world units: a screen spans a handful of them.
+constexpr float kColumnWidth = 4.0f;
 
 }  // namespace
 
-void VisibilitySystem::update(Runtime& rt) {
-  Camera* camera = mainCamera(rt);
-  const Vec2 center = camera ? camera->gameObject().position().xy() : Vec2{};
-  const float halfH = camera ? camera->orthographicSize : 0.0f;
-  const float halfW = camera ? halfH * camera->aspect : 0.0f;
-  const std::vector<Component*>& renderers = rt.componentsOfType<SpriteRenderer>();
-  // Index loop: a became-invisible handler may create renderers (the list grows, never shrinks here).
-  for (size_t i = 0; i < renderers.size(); ++i) {
-    auto* r = static_cast<SpriteRenderer*>(renderers[i]);
-    if (!r->alive()) continue;
-    bool seen = false;
-    if (camera && r->isActiveAndEnabled()) {
-      const Vec2 p = r->gameObject().position().xy();
-      const Vec2 half = worldSize(*r) * 0.5f;
-      seen = std::fabs(p.x - center.x) <= halfW + half.x && std::fabs(p.y - center.y) <= halfH + half.y;
-    }
-    const bool left = r->visible_ && !seen;
-    r->visible_ = seen;
-    r->everVisible_ = r->everVisible_ || seen;
-    if (left) rt.dispatchBecameInvisible(r->gameObject());
+void SpriteRenderer::onEnable() {
+  if (VisibilitySystem* v = VisibilitySystem::of(runtime())) v->rendererEnabled(*this);
+}
+
+void SpriteRenderer::onDisable() {
+  if (VisibilitySystem* v = VisibilitySystem::of(runtime())) v->rendererDisabled(*this);
+}
+
+void SpriteRenderer::onDestroy() {
+  if (VisibilitySystem* v = VisibilitySystem::of(runtime())) v->rendererDestroyed(*this);
+}
+
+VisibilitySystem* VisibilitySystem::of(Runtime& rt) {
+  return rt.visibility();
+}
+
+int VisibilitySystem::columnOf(float x) const {
+  return static_cast<int>(std::floor(x / kColumnWidth));
+}
+
+void VisibilitySystem::rendererEnabled(SpriteRenderer& r) {
+  if (r.indexSlot_ >= 0) return;
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(entries_.size());
+    entries_.emplace_back();
   }
+  Entry& e = entries_[slot];
+  e.renderer = &r;
+  e.moving = false;
+  r.indexSlot_ = static_cast<int32_t>(slot);
+  ++staticEntries_;
+  placeInColumns(slot);
+  r.gameObject().setMoveListener(this);
+}
+
+void VisibilitySystem::rendererDisabled(SpriteRenderer& r) {
+  if (r.indexSlot_ < 0) return;
+  const uint32_t slot = static_cast<uint32_t>(r.indexSlot_);
+  Entry& e = entries_[slot];
+  if (e.moving)
+    std::erase(moving_, slot);
+  else
+    --staticEntries_;
+  e.renderer = nullptr;
+  ++e.generation;  // its column items go stale
+  freeSlots_.push_back(slot);
+  r.indexSlot_ = -1;
+  // It stays among the visible ones: the next update sees it leave the view.
+}
+
+void VisibilitySystem::rendererDestroyed(SpriteRenderer& r) {
+  rendererDisabled(r);
+  std::erase(visible_, &r);  // freed at the end of the frame; destroyed renderers leave without a word
+}
+
+void VisibilitySystem::objectMoved(GameObject& object) {
+  for (const auto& c : object.components())
+    if (auto* r = dynamic_cast<SpriteRenderer*>(c.get()); r && r->indexSlot_ >= 0)
+      makeMoving(static_cast<uint32_t>(r->indexSlot_));
+  object.setMoveListener(nullptr);  // its renderers are tested every update from now on
+}
+
+void VisibilitySystem::placeInColumns(uint32_t slot) {
+  Entry& e = entries_[slot];
+  const Pose pose = e.renderer->gameObject().worldPose();
+  const Vec2 half = worldSize(*e.renderer, pose) * 0.5f;
+  e.bounds = {pose.position.x - half.x, pose.position.x + half.x, pose.position.y - half.y,
+              pose.position.y + half.y};
+  for (int c = columnOf(e.bounds.minX), last = columnOf(e.bounds.maxX); c <= last; ++c) {
+    columns_[c].push_back({slot, e.generation});
+    ++columnItems_;
+  }
+}
+
+void VisibilitySystem::makeMoving(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (e.moving) return;
+  e.moving = true;
+  --staticEntries_;
+  moving_.push_back(slot);
+}
+
+void VisibilitySystem::rebuildColumns() {
+  columns_.clear();
+  columnItems_ = 0;
+  for (uint32_t slot = 0; slot < entries_.size(); ++slot) {
+    const Entry& e = entries_[slot];
+    if (!e.renderer || e.moving) continue;
+    for (int c = columnOf(e.bounds.minX), last = columnOf(e.bounds.maxX); c <= last; ++c) {
+      columns_[c].push_back({slot, e.generation});
+      ++columnItems_;
+    }
+  }
+}
+
+void VisibilitySystem::see(SpriteRenderer& r) {
+  if (r.seenInUpdate_ == update_) return;
+  r.seenInUpdate_ = update_;
+  seen_.push_back(&r);
+}
+
+void VisibilitySystem::update(Runtime& rt) {
+  ++update_;
+  seen_.clear();
+  if (columnItems_ > 2 * staticEntries_ + 64) rebuildColumns();  // mostly stale items: start afresh
+  if (Camera* camera = mainCamera(rt)) {
+    const Vec2 center = camera->gameObject().position().xy();
+    const float halfH = camera->orthographicSize;
+    const float halfW = halfH * camera->aspect;
+    cameraMin_ = {center.x - halfW, center.y - halfH};
+    cameraMax_ = {center.x + halfW, center.y + halfH};
+    auto overlaps = [&](const Bounds& b) {
+      return b.maxX >= cameraMin_.x && b.minX <= cameraMax_.x && b.maxY >= cameraMin_.y &&
+             b.minY <= cameraMax_.y;
+    };
+    for (int c = columnOf(cameraMin_.x), last = columnOf(cameraMax_.x); c <= last; ++c) {
+      auto column = columns_.find(c);
+      if (column == columns_.end()) continue;
+      for (const ColumnItem& item : column->second) {
+        const Entry& e = entries_[item.slot];
+        if (e.generation == item.generation && !e.moving && overlaps(e.bounds)) see(*e.renderer);
+      }
+    }
+    for (uint32_t slot : moving_) {
+      SpriteRenderer& r = *entries_[slot].renderer;
+      const Pose pose = r.gameObject().worldPose();
+      const Vec2 half = worldSize(r, pose) * 0.5f;
+      if (overlaps({pose.position.x - half.x, pose.position.x + half.x, pose.position.y - half.y,
+                    pose.position.y + half.y}))
+        see(r);
+    }
+  }
+  left_.clear();
+  for (SpriteRenderer* r : visible_)
+    if (r->seenInUpdate_ != update_) {
+      r->visible_ = false;
+      left_.push_back(r);
+    }
+  for (SpriteRenderer* r : seen_) {
+    r->visible_ = true;
+    r->everVisible_ = true;
+  }
+  visible_.swap(seen_);
+  if (left_.empty()) return;
+  std::sort(left_.begin(), left_.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
+    return a->gameObject().id() < b->gameObject().id();
+  });
+  // A handler may destroy what is still to be told: destroyed renderers are skipped.
+  for (SpriteRenderer* r : left_)
+    if (r->alive()) rt.dispatchBecameInvisible(r->gameObject());
 }
 
 void collectWorld(Runtime& rt, DrawList& out) {

@@ -2,6 +2,8 @@
 // What the camera shows: sprite renderers, world-space texts and the orthographic camera.
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/core/component_type.h"
 #include "platform/present/draw_list.h"
@@ -25,10 +27,16 @@ class SpriteRenderer : public Component {
   /// Frame of the sprite the front-end chose from the object's animator ("" = the first frame).
   std::string frameName;
 
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
+
  private:
   friend class VisibilitySystem;
   bool visible_ = false;
   bool everVisible_ = false;
+  int32_t indexSlot_ = -1;     // entry in the visibility index while enabled, else -1
+  uint64_t seenInUpdate_ = 0;  // the visibility update that last saw it
 };
 
 /// A text drawn in the world, in front of or behind sprites by its sorting layer.
@@ -54,9 +62,54 @@ class Camera : public Component {
 };
 
 /// Marks renderers visible or not and tells components when a renderer leaves every camera.
-class VisibilitySystem {
+///
+/// Enabled renderers are kept in an index: those whose objects never moved sit in columns of the world
+/// by their bounds, so an update looks only at the columns the camera covers; once an object (or one of
+/// its parents) moves, its renderers are tested every update instead. Components hear that a renderer
+/// left the view in the order their objects were created.
+class VisibilitySystem final : public MoveListener {
  public:
-  static void update(Runtime& runtime);
+  /// The system installed on the runtime, or null.
+  static VisibilitySystem* of(Runtime& runtime);
+  void update(Runtime& runtime);
+
+  void rendererEnabled(SpriteRenderer& renderer);
+  void rendererDisabled(SpriteRenderer& renderer);
+  void rendererDestroyed(SpriteRenderer& renderer);
+  void objectMoved(GameObject& object) override;
+
+ private:
+  struct Bounds {
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+  };
+  struct Entry {
+    SpriteRenderer* renderer = nullptr;  // null while the slot is free
+    uint32_t generation = 0;
+    bool moving = false;
+    Bounds bounds;  // where it was put in the columns, for static entries
+  };
+  struct ColumnItem {
+    uint32_t slot;
+    uint32_t generation;
+  };
+
+  void placeInColumns(uint32_t slot);
+  void makeMoving(uint32_t slot);
+  void rebuildColumns();
+  void see(SpriteRenderer& renderer);
+  int columnOf(float x) const;
+
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> freeSlots_;
+  std::unordered_map<int, std::vector<ColumnItem>> columns_;
+  size_t columnItems_ = 0;  // items in columns_, stale ones included
+  size_t staticEntries_ = 0;
+  std::vector<uint32_t> moving_;          // slots of entries tested every update
+  std::vector<SpriteRenderer*> visible_;  // seen by the last update
+  std::vector<SpriteRenderer*> seen_;     // being seen by this update
+  std::vector<SpriteRenderer*> left_;     // scratch: those that left the view
+  uint64_t update_ = 0;
+  Vec2 cameraMin_, cameraMax_;
 };
 
 /// Collects what the first active camera shows into a draw list (world items only).

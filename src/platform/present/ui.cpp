@@ -58,23 +58,13 @@ bool Button::click() {
   if (!interactable || !isActiveAndEnabled()) return false;
   ++clicks;
   // A tap selects what it taps, so handlers can ask which button it was.
-  if (auto* ui = runtime().service<UiSystem>()) ui->selected = &gameObject();
+  if (UiSystem* ui = runtime().ui()) ui->selected = &gameObject();
   if (clickSound)
     if (AudioSource* source = getComponent<AudioSource>()) source->playOneShot(clickSound);
-  if (GameObject* t = target.get(); t && !operation.empty()) {
-    std::vector<std::string> args;
-    if (!argument.empty()) args.push_back(argument);
-    bool called = false;
-    for (const auto& c : t->components()) {
-      if (!c->alive() || !c->type().operation(operation)) continue;
-      runtime().callOperation(*c, operation, args);
-      called = true;
-      break;
-    }
-    if (!called)
-      runtime().log().error("button " + gameObject().path() + ": no operation \"" + operation + "\" on " +
-                            t->path());
-  }
+  // The bound operation runs guarded: one that throws is logged and the run goes on.
+  if (GameObject* t = target.get(); t && !operation.empty() && !runtime().call(*t, operation, {argument}))
+    runtime().log().error("button " + gameObject().path() + ": no operation \"" + operation + "\" on " +
+                          t->path());
   // Handlers may destroy the button: walk a copy.
   auto handlers = listeners_;
   for (auto& h : handlers) h();
@@ -149,7 +139,7 @@ VirtualButton* UiSystem::controlAt(Runtime& rt, float x, float y) {
 
 void UiSystem::collect(Runtime& rt, DrawList& out) {
   out.widgets.clear();
-  UiSystem* ui = rt.service<UiSystem>();
+  UiSystem* ui = rt.ui();
   const GameObject* selected = ui ? ui->selected.get() : nullptr;
   rt.forEachObject([&](GameObject& o) {
     if (!o.activeInHierarchy() || !hasCanvasAncestor(o)) return;

@@ -252,6 +252,7 @@ GameObject& SceneLoader::makeObject(const std::string& name, GameObject* parent,
   tree->objects.push_back(std::move(object));
   if (parent) parent->children_.push_back(&ref);
   ref.parent_ = parent;
+  ref.invalidatePose();
   ref.refreshActiveInHierarchy();
   return ref;
 }
@@ -347,6 +348,7 @@ void SceneLoader::applyProperties(GameObject& o, const Json& j, const std::strin
     if (v.size() == 2) s.z = 1.0f;
     o.localScale_ = s;
   });
+  o.invalidatePose();  // overrides of an instance may move an object that is already placed
 }
 
 void SceneLoader::addComponents(GameObject& o, const Json& list, const std::string& where) {
@@ -419,6 +421,7 @@ GameObject& SceneLoader::copyInto(const GameObject& source, GameObject* parent, 
   copy.localPosition_ = source.localPosition_;
   copy.localRotation_ = source.localRotation_;
   copy.localScale_ = source.localScale_;
+  copy.invalidatePose();
   CopySaveContext save;
   for (const auto& c : source.components()) {
     if (!c->alive()) continue;

@@ -1,6 +1,7 @@
 #include "platform/services/app_services.h"
 
 #include "platform/core/log.h"
+#include "platform/services/front_end.h"
 
 namespace tw {
 
@@ -12,7 +13,7 @@ bool AppServices::openLink(const std::string& url) {
     return false;
   }
   log_.info("open link: " + url);
-  return linkOpener ? linkOpener(url) : false;
+  return frontEnd_ ? frontEnd_->openLink(url) : false;
 }
 
 }  // namespace tw

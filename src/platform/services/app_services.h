@@ -1,14 +1,13 @@
 #pragma once
 // Application services: the app's identifier, the platform kind, opening a link, quitting.
 //
-// The runtime holds a plain implementation (it logs links and records a quit); front-ends replace the
-// link opener with the system's own.
+// The runtime holds them; a link that passes the check goes on to the front-end (FrontEnd::openLink).
 
-#include <functional>
 #include <string>
 
 namespace tw {
 
+class FrontEnd;
 class Log;
 
 class AppServices {
@@ -19,17 +18,17 @@ class AppServices {
   std::string identifier = "com.trapworlds.game";
   /// "desktop" or "android".
   std::string platform = "desktop";
-  /// Opens `url` with the system's handler (set by the front-end); without one the request is logged.
-  std::function<bool(const std::string& url)> linkOpener;
-
   /// Opens a link; only http and https links are handed on. False when it was not opened.
   bool openLink(const std::string& url);
   /// Asks the front-end to end the run after this frame.
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  /// Where links go; set by the runtime with its front-end.
+  void setFrontEnd(FrontEnd* frontEnd) { frontEnd_ = frontEnd; }
 
  private:
   Log& log_;
+  FrontEnd* frontEnd_ = nullptr;
   bool quitRequested_ = false;
 };
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/services/host.h"
+#include "platform/services/front_end.h"
 
 namespace tw {
 

@@ -1,9 +1,12 @@
-#include "onscreen_controls.h"
+#include "platform/input/onscreen_controls.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+#include "platform/core/runtime.h"
+#include "platform/present/ui.h"
+
+namespace tw {
 namespace {
 
 // Canvas layout of the 1280x720 reference canvas.
@@ -16,14 +19,14 @@ bool inside(float x, float y, float cx, float cy, float r) {
 
 }  // namespace
 
-void OnScreenControls::steer(tw::Runtime& rt, float x) {
+void OnScreenControls::steer(Runtime& rt, float x) {
   knobOffset_ = std::clamp((x - kStickX) / kStickRadius, -1.0f, 1.0f);
   // A little dead zone keeps a resting thumb from creeping.
   const float value = std::fabs(knobOffset_) < 0.2f ? 0.0f : (knobOffset_ > 0 ? 1.0f : -1.0f);
   rt.input().onScreen.setAxis("Horizontal", value);
 }
 
-void OnScreenControls::pointerDown(tw::Runtime& rt, long id, float x, float y) {
+void OnScreenControls::pointerDown(Runtime& rt, long id, float x, float y) {
   Pointer p;
   const bool controls = sceneWantsControls(rt);
   if (controls && inside(x, y, kStickX, kStickY, kStickRadius * 1.3f)) {
@@ -33,22 +36,22 @@ void OnScreenControls::pointerDown(tw::Runtime& rt, long id, float x, float y) {
     p.target = Target::Jump;
     jumpHeld_ = true;
     rt.input().onScreen.press("Jump");
-  } else if (tw::VirtualButton* v = tw::UiSystem::controlAt(rt, x, y)) {
+  } else if (VirtualButton* v = UiSystem::controlAt(rt, x, y)) {
     p.target = Target::Widget;
     p.widget = v;
     v->pointerDown();
   } else {
-    tw::UiSystem::clickAt(rt, x, y);
+    UiSystem::clickAt(rt, x, y);
   }
   pointers_[id] = p;
 }
 
-void OnScreenControls::pointerMove(tw::Runtime& rt, long id, float x, float) {
+void OnScreenControls::pointerMove(Runtime& rt, long id, float x, float) {
   auto it = pointers_.find(id);
   if (it != pointers_.end() && it->second.target == Target::Stick) steer(rt, x);
 }
 
-void OnScreenControls::pointerUp(tw::Runtime& rt, long id) {
+void OnScreenControls::pointerUp(Runtime& rt, long id) {
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   switch (it->second.target) {
@@ -61,7 +64,7 @@ void OnScreenControls::pointerUp(tw::Runtime& rt, long id) {
       rt.input().onScreen.release("Jump");
       break;
     case Target::Widget:
-      if (tw::VirtualButton* v = it->second.widget.get()) v->pointerUp();
+      if (VirtualButton* v = it->second.widget.get()) v->pointerUp();
       break;
     case Target::None:
       break;
@@ -69,17 +72,17 @@ void OnScreenControls::pointerUp(tw::Runtime& rt, long id) {
   pointers_.erase(it);
 }
 
-bool OnScreenControls::sceneWantsControls(tw::Runtime& rt) {
-  for (tw::Component* c : rt.componentsOfType<tw::VirtualButton>())
+bool OnScreenControls::sceneWantsControls(Runtime& rt) {
+  for (Component* c : rt.componentsOfType<VirtualButton>())
     if (c->alive() && c->isActiveAndEnabled()) return true;
   return false;
 }
 
-void OnScreenControls::draw(tw::Runtime& rt, tw::DrawList& list) const {
+void OnScreenControls::draw(Runtime& rt, DrawList& list) const {
   if (!sceneWantsControls(rt)) return;
   auto widget = [&](const char* sprite, float cx, float cy, float r, float alpha) {
-    tw::DrawWidget w;
-    w.kind = tw::DrawWidget::Kind::Image;
+    DrawWidget w;
+    w.kind = DrawWidget::Kind::Image;
     w.sprite = sprite;
     w.x = cx - r, w.y = cy - r, w.w = 2 * r, w.h = 2 * r;
     w.color = {1, 1, 1, alpha};
@@ -90,4 +93,4 @@ void OnScreenControls::draw(tw::Runtime& rt, tw::DrawList& list) const {
   widget("jump_button", kJumpX, kJumpY, kJumpRadius, jumpHeld_ ? 1.0f : 0.7f);
 }
 
-}  // namespace app
+}  // namespace tw
