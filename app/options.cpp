@@ -1,15 +1,19 @@
 #include "options.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/services/wall_clock.h"
 
 namespace app {
 namespace {
 
+// A finite number; "nan", "inf" and numbers beyond a double are refused.
 double number(const std::string& flag, const std::string& text) {
   try {
     size_t used = 0;
     double v = std::stod(text, &used);
-    if (used == text.size()) return v;
+    if (used == text.size() && std::isfinite(v)) return v;
   } catch (const std::logic_error&) {
   }
   throw UsageError(flag + ": expected a number, found \"" + text + "\"");
@@ -23,6 +27,19 @@ uint64_t whole(const std::string& flag, const std::string& text) {
   } catch (const std::logic_error&) {
   }
   throw UsageError(flag + ": expected a whole number, found \"" + text + "\"");
+}
+
+// One side of --size, checked before it is narrowed to an int.
+int sizeSide(const std::string& text) {
+  const uint64_t v = whole("--size", text);
+  if (v < 64 || v > 8192) throw UsageError("--size: between 64x64 and 8192x8192");
+  return static_cast<int>(v);
+}
+
+// A path value: an empty one would silently mean "here" or "the default".
+const std::string& path(const std::string& flag, const std::string& text) {
+  if (text.empty()) throw UsageError(flag + ": expected a path, found \"\"");
+  return text;
 }
 
 PrefArgument pref(const std::string& text) {
@@ -43,7 +60,12 @@ PrefArgument pref(const std::string& text) {
     }
     throw UsageError("--pref " + key + ": not a 32-bit integer: \"" + value + "\"");
   }
-  if (type == "float") return {key, static_cast<float>(number("--pref " + key, value))};
+  if (type == "float") {
+    const double v = number("--pref " + key, value);
+    if (std::fabs(v) > std::numeric_limits<float>::max())
+      throw UsageError("--pref " + key + ": too large for a 32-bit float: \"" + value + "\"");
+    return {key, static_cast<float>(v)};
+  }
   throw UsageError("--pref " + key + ": TYPE must be int, float or string, found \"" + type + "\"");
 }
 
@@ -67,13 +89,14 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.frames = whole(a, value());
     else if (a == "--fps") {
       o.fps = number(a, value());
-      if (o.fps <= 0 || o.fps > 1000) throw UsageError("--fps: must be above 0 and at most 1000");
+      // At least one frame a second: a frame of more than a second is no longer a frame rate.
+      if (!(o.fps >= 1 && o.fps <= 1000)) throw UsageError("--fps: must be from 1 to 1000");
     } else if (a == "--input")
-      o.inputFile = value();
+      o.inputFile = path(a, value());
     else if (a == "--record")
-      o.recordFile = value();
+      o.recordFile = path(a, value());
     else if (a == "--data-dir")
-      o.dataDir = value();
+      o.dataDir = path(a, value());
     else if (a == "--now") {
       double t = 0;
       if (!tw::WallClock::parseIso(value(), t))
@@ -113,10 +136,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       const std::string& v = value();
       const size_t x = v.find('x');
       if (x == std::string::npos) throw UsageError("--size: expected WIDTHxHEIGHT, found \"" + v + "\"");
-      o.width = static_cast<int>(whole(a, v.substr(0, x)));
-      o.height = static_cast<int>(whole(a, v.substr(x + 1)));
-      if (o.width < 64 || o.height < 64 || o.width > 8192 || o.height > 8192)
-        throw UsageError("--size: between 64x64 and 8192x8192");
+      o.width = sizeSide(v.substr(0, x));
+      o.height = sizeSide(v.substr(x + 1));
     } else
       throw UsageError("unknown argument \"" + a + "\" (see --help)");
   }

@@ -110,9 +110,7 @@ void Session::frame(double realSeconds) {
 
 void Session::writeDump() const {
   if (options_.dumpFile.empty()) return;
-  std::ofstream out(options_.dumpFile, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error(options_.dumpFile + ": cannot write the dump");
-  out << tw::dumpRuntime(*runtime_).dump(2) << "\n";
+  tw::writeDumpFile(*runtime_, options_.dumpFile);
 }
 
 }  // namespace app

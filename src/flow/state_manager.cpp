@@ -86,6 +86,7 @@ void StateManager::GetScene() {
 
 void StateManager::SaveScene() {
   tw::Preferences& prefs = runtime().preferences();
+  auto batch = prefs.batch();
   prefs.setString(mainKey(keys::spawnScene), spawnScene);
   prefs.setString(mainKey(keys::loadScene), loadScene);
 }
@@ -117,6 +118,7 @@ void StateManager::GetSpawn() {
 
 void StateManager::SaveSpawn() {
   tw::Preferences& prefs = runtime().preferences();
+  auto batch = prefs.batch();
   prefs.setString(loadKey(keys::SpawnFrom), spawnFrom);
   prefs.setInt(loadKey(keys::SpawnPointIdx), spawnPointIdx);
   prefs.setInt(loadKey(keys::SpawnPipeIdx), spawnPipeIdx);

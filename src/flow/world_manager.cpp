@@ -242,6 +242,8 @@ void WorldManager::RestartWorld(float delay) {
   if (!isRespawning) return;
   runtime().log().info("重新场景========" + floatText(delay));
   StateManager& state = runState();
+  // One transition, one commit: a crash keeps the old scene and spawn keys or the new ones.
+  auto batch = runtime().preferences().batch();
   state.loadScene = state.spawnScene;
   state.SaveScene();
   state.ResetLive();
@@ -257,6 +259,8 @@ void WorldManager::RestartWorld(float delay) {
 
 void WorldManager::SetNextScene(std::string nextScene, int opt) {
   StateManager& state = runState();
+  // One transition, one commit: a crash keeps the old scene and spawn keys or the new ones.
+  auto batch = runtime().preferences().batch();
   if (opt == 3) {
     state.loadScene = nextScene;
     state.SaveScene();

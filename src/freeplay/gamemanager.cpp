@@ -47,6 +47,7 @@ gamemanager& inventory() {
 void gamemanager::onCreate() {
   if (!tw::claimSingleton(*this, _instance)) return;
   tw::Preferences& prefs = runtime().preferences();
+  auto batch = prefs.batch();
   loadCount(prefs, keys::hp, hp, kFullStock);
   loadCount(prefs, keys::jinshennum, jinshennum, 0);
   loadCount(prefs, keys::dunnum, dunnum, 0);
@@ -54,6 +55,11 @@ void gamemanager::onCreate() {
 
 void gamemanager::onFrame() {
   // Anything anywhere may have changed a count this frame: write it back now, not on a timer.
+  saveCounts();
+}
+
+void gamemanager::saveCounts() {
+  auto batch = runtime().preferences().batch();
   saveIfChanged(runtime(), keys::hp, hp, 0, "保存生命");
   saveIfChanged(runtime(), keys::jinshennum, jinshennum, 0, "保存金身道具");
   saveIfChanged(runtime(), keys::dunnum, dunnum, 0, "保存盾道具");

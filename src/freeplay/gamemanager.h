@@ -36,6 +36,10 @@ class gamemanager : public tw::Component {
   /// Asks the host for an interstitial advert with the placement "main".
   void showad();
 
+  /// Writes every count that differs from its key (what each frame does); call it inside a batch that
+  /// also saves what the counts were changed for.
+  void saveCounts();
+
   void onCreate() override;
   void onFrame() override;
   void onDestroy() override;

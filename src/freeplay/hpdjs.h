@@ -6,8 +6,10 @@
 // - Needs the run's `gamemanager`; regeneration happens only while a screen with this component runs,
 //   plus the catch-up when it is created.
 // - The saved "starttime" is the reference: whole local seconds since 1970 at which the current
-//   interval started.
+//   interval started, kept to 32 bits (past January 2038 it wraps around; see hpdjs.cpp).
+// - A life added and the reference moved for it are saved in one batch.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/component_type.h"
@@ -34,7 +36,7 @@ class hpdjs : public tw::Component {
   static std::string countdownText(int remaining);
 
  private:
-  void catchUp(int32_t now, int32_t reference);
+  void catchUp(int64_t now, int32_t reference);
   void openLivesPanel();
   double referenceCreatedAt() const { return starttime; }
 

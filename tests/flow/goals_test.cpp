@@ -166,8 +166,9 @@ TEST_F(GoalsTest, TheKillPlaneRemovesWhatFallsInAndKillsThePlayerOnce) {
   crate.setPosition({20.0f, -3.0f, 0.0f});
   crate.addComponent<tw::RigidBody2D>();
   crate.addComponent<tw::BoxCollider2D>();
+  const tw::Ref<tw::GameObject> crateRef(&crate);  // the crate is freed once destroyed
   run(1.0);
-  EXPECT_TRUE(crate.destroyed());
+  EXPECT_FALSE(crateRef);
 
   const int32_t stock = inv().hp;
   neko().setPosition({20.0f, -5.0f, 0.0f});  // in the plane

@@ -129,6 +129,59 @@ TEST_F(LifeStockTest, AnEmptyStockOpensTheLivesPanelUnderTheCanvas) {
   EXPECT_EQ(panel->localScale(), tw::Vec3(1, 1, 1));
 }
 
+// The saved reference keeps 32 bits; past January 2038 it wraps and the stock still regenerates.
+TEST_F(LifeStockTest, TheStockKeepsRegeneratingPast2038) {
+  constexpr double k2038 = 2147483648.0;  // the first second a signed 32-bit count cannot hold
+  struct Case {
+    const char* what;
+    double now;
+    int32_t savedReference;
+    int32_t livesAfterOpening;
+    int32_t referenceAfterOpening;
+  };
+  const Case cases[] = {
+      {"interval started before the wrap, ends after it", k2038 + 1100.0, INT32_MAX - 99, 17,
+       INT32_MIN + 1100},
+      {"both after the wrap", k2038 + 5000.0, INT32_MIN + 3800, 17, INT32_MIN + 5000},
+      {"a year after the wrap", k2038 + 31536000.0, static_cast<int32_t>(31536000 - 1300) + INT32_MIN, 17,
+       static_cast<int32_t>(31536000 - 100) + INT32_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt = makeGameRuntime();
+    rt->wallClock().setStart(c.now);
+    prefs().setInt("hp", 15);
+    prefs().setInt("starttime", c.savedReference);
+    openScreen();
+    EXPECT_EQ(inv().hp, c.livesAfterOpening);
+    EXPECT_EQ(prefs().getInt("hp"), c.livesAfterOpening);
+    EXPECT_EQ(prefs().getInt("starttime"), c.referenceAfterOpening);
+  }
+}
+
+TEST_F(LifeStockTest, AFirstStartAfter2038StoresTheWrappedSecondsAndCountsFromThem) {
+  rt->wallClock().setStart(2147483648.0 + 10.0);
+  prefs().setInt("hp", 19);
+  openScreen();
+  EXPECT_EQ(prefs().getInt("starttime"), INT32_MIN + 10);
+  rt->tick(0.5);
+  EXPECT_EQ(countdown(), "10:00");
+}
+
+TEST_F(LifeStockTest, AnyStoredReferenceGivesADefinedStock) {
+  for (int32_t saved : {INT32_MIN, INT32_MAX, 0, -1}) {
+    SCOPED_TRACE(saved);
+    rt = makeGameRuntime();
+    rt->wallClock().setStart(kNow);
+    prefs().setInt("hp", 5);
+    prefs().setInt("starttime", saved);
+    openScreen();
+    rt->tick(0.5);
+    EXPECT_GE(inv().hp, 5);
+    EXPECT_LE(inv().hp, 20);
+  }
+}
+
 TEST(CountdownTextTest, MinutesAndSecondsWithTwoDigits) {
   EXPECT_EQ(hpdjs::countdownText(600), "10:00");
   EXPECT_EQ(hpdjs::countdownText(65), "01:05");

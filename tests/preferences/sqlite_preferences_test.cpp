@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include "temp_folder.h"
 
 namespace tw {
@@ -141,6 +145,80 @@ TEST_F(SqliteStoreFile, AWriteThatCannotBeSavedIsReportedAndKeptForTheRun) {
   EXPECT_NE(log.entries()[0].text.find("'lives'"), std::string::npos) << errorText();
   EXPECT_NE(log.entries()[2].text.find("'名字'"), std::string::npos) << errorText();
   EXPECT_NE(log.entries()[2].text.find(path.string()), std::string::npos) << errorText();
+}
+
+// What another process sees in the file: the int under `key`, or nullopt when the key is absent.
+std::optional<int64_t> readFromOutside(const fs::path& path, const std::string& key) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = ?1", -1, &stmt, nullptr);
+  sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+  std::optional<int64_t> value;
+  if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(SqliteStoreFile, ABatchReachesTheFileWholeWhenTheOutermostBatchEnds) {
+  auto prefs = open();
+  prefs->setInt("hp", 5);
+  {
+    auto batch = prefs->batch();
+    prefs->setInt("hp", 6);
+    {
+      auto inner = prefs->batch();
+      prefs->setInt("starttime", 600);
+    }
+    EXPECT_EQ(prefs->getInt("hp"), 6);  // reads see the batch at once
+    EXPECT_EQ(readFromOutside(path, "hp"), 5);
+    EXPECT_EQ(readFromOutside(path, "starttime"), std::nullopt);
+  }
+  EXPECT_EQ(readFromOutside(path, "hp"), 6);
+  EXPECT_EQ(readFromOutside(path, "starttime"), 600);
+  EXPECT_TRUE(log.entries().empty()) << errorText();
+}
+
+TEST_F(SqliteStoreFile, ATableWithoutAUniqueKeyIsRebuiltKeepingTheNewestValues) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+  const char* sql =
+      "CREATE TABLE preferences(key TEXT, type TEXT, value);"
+      "INSERT INTO preferences VALUES('hp', 'int', 20), ('name', 'string', '猫'), ('hp', 'int', 7),"
+      "('volume', 'float', 1056964608), ('hp', 'int', 3);";
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  {
+    auto prefs = open();
+    EXPECT_EQ(prefs->getInt("hp"), 3);
+    EXPECT_EQ(prefs->getString("name"), "猫");
+    EXPECT_EQ(prefs->getFloat("volume"), 0.5f);
+    prefs->setInt("hp", 4);
+  }
+  EXPECT_NE(errorText().find("no unique key"), std::string::npos) << errorText();
+  const size_t linesAfterRepair = log.entries().size();
+  auto again = open();
+  EXPECT_EQ(again->getInt("hp"), 4);
+  EXPECT_EQ(again->all().size(), 3u);
+  EXPECT_EQ(log.entries().size(), linesAfterRepair) << errorText();
+}
+
+TEST_F(SqliteStoreFile, AFileLockedForAMomentIsWaitedFor) {
+  open()->setInt("hp", 9);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  std::unique_ptr<Preferences> prefs;
+  EXPECT_NO_THROW(prefs = open());
+  release.join();
+  sqlite3_close(other);
+  ASSERT_TRUE(prefs);
+  EXPECT_EQ(prefs->getInt("hp"), 9);
 }
 
 TEST(SqlitePreferencesOpen, CreatesMissingFolders) {

@@ -22,11 +22,15 @@ std::string joined(const std::vector<std::string>& w, size_t from, size_t to) {
   return out;
 }
 
-float parseNumber(const std::string& where, const std::string& what, const std::string& text) {
+constexpr double kLongestStep = 60.0;
+
+// A number from -largest to largest; NaN, infinities and anything beyond fail.
+float parseNumber(const std::string& where, const std::string& what, const std::string& text,
+                  float largest = 1.0e6f) {
   try {
     size_t used = 0;
     const float v = std::stof(text, &used);
-    if (used == text.size()) return v;
+    if (used == text.size() && v >= -largest && v <= largest) return v;
   } catch (const std::logic_error&) {
   }
   throw InputScriptError(where + "expected " + what + ", found \"" + text + "\"");
@@ -72,7 +76,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& origi
       takeSource();
       if (end != 4) throw InputScriptError(where + "expected FRAME axis NAME VALUE [onscreen|joystick]");
       ev.name = w[2];
-      ev.value = parseNumber(where, "an axis value", w[3]);
+      ev.value = parseNumber(where, "an axis value from -1 to 1", w[3], 1.0f);
     } else if (verb == "press" || verb == "release") {
       ev.verb = verb == "press" ? InputEvent::Verb::Press : InputEvent::Verb::Release;
       takeSource();
@@ -94,7 +98,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& origi
       ev.pointerAction = up                 ? InputEvent::PointerAction::Up
                          : action == "down" ? InputEvent::PointerAction::Down
                                             : InputEvent::PointerAction::Move;
-      ev.pointer = static_cast<long>(parseNumber(where, "a pointer id", w[3]));
+      ev.pointer = static_cast<long>(parseNumber(where, "a pointer id", w[3], 1000.0f));
       if (!up) {
         ev.x = parseNumber(where, "a canvas x", w[4]);
         ev.y = parseNumber(where, "a canvas y", w[5]);
@@ -108,8 +112,9 @@ InputScript InputScript::parse(const std::string& text, const std::string& origi
         if (used != w[2].size()) seconds = -1.0;
       } catch (const std::logic_error&) {
       }
-      if (!(seconds >= 0.0))
-        throw InputScriptError(where + "expected FRAME step SECONDS, found \"" + w[2] + "\"");
+      // A frame of up to a minute: longer ones would only pile up physics steps to drop.
+      if (!(seconds >= 0.0 && seconds <= kLongestStep))
+        throw InputScriptError(where + "expected FRAME step SECONDS (0 to 60), found \"" + w[2] + "\"");
       script.steps_.emplace_back(ev.frame, seconds);
       continue;
     } else {
@@ -128,8 +133,9 @@ InputScript InputScript::load(const std::string& path) {
   std::string text;
   try {
     text = readTextFile(path);
-  } catch (const std::exception&) {
-    throw InputScriptError(path + ": cannot be read");
+  } catch (const std::exception& e) {
+    // The reason (missing, a folder, too large) is in the message.
+    throw InputScriptError(e.what());
   }
   return parse(text, path);
 }

@@ -1,5 +1,13 @@
 #include "platform/scene/dump.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
 #include "platform/physics/physics2d.h"
 #include "platform/scene/scene_loader.h"
 
@@ -72,6 +80,45 @@ Json dumpRuntime(Runtime& rt) {
         {{"frame", e.frame}, {"level", e.level == LogLevel::Error ? "error" : "info"}, {"text", e.text}});
   j["log"] = std::move(log);
   return j;
+}
+
+std::string dumpText(const Json& document) {
+  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+namespace {
+
+[[noreturn]] void failWrite(const std::string& path, const std::string& why) {
+  throw std::runtime_error(path + ": cannot write the dump: " + why);
+}
+
+// Writes every byte and flushes it to the disk; false with errno set on failure.
+bool writeAll(std::FILE* file, const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) return false;
+  if (std::fflush(file) != 0) return false;
+  return ::fsync(fileno(file)) == 0;
+}
+
+}  // namespace
+
+void writeDumpFile(Runtime& rt, const std::string& path) {
+  // Built before anything is opened: a failure while building leaves no file behind.
+  const std::string text = dumpText(dumpRuntime(rt));
+  const std::string temporary = path + ".writing";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (!file) failWrite(path, std::string("cannot create ") + temporary + ": " + std::strerror(errno));
+  const bool written = writeAll(file, text);
+  const int writeErrno = errno;
+  if (std::fclose(file) != 0 || !written) {
+    std::remove(temporary.c_str());
+    failWrite(path, std::strerror(written ? errno : writeErrno));
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) {
+    std::remove(temporary.c_str());
+    failWrite(path, ec.message());
+  }
 }
 
 }  // namespace tw

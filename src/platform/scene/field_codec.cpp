@@ -1,5 +1,6 @@
 #include "platform/scene/field_codec.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/object.h"
@@ -7,14 +8,36 @@
 namespace tw {
 
 void requireType(const Json& j, bool ok, const char* expected) {
-  if (!ok) throw FieldError(std::string("expected ") + expected + ", found " + j.dump());
+  if (!ok) throw FieldError(std::string("expected ") + expected + ", found " + quoteForMessage(j));
+}
+
+std::string quoteForMessage(const Json& value) {
+  constexpr size_t kLongest = 120;
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+  return text;
+}
+
+float sceneFloat(const Json& j) {
+  requireType(j, j.is_number(), "a number");
+  const double v = j.get<double>();
+  if (!(std::fabs(v) <= kLargestSceneNumber))
+    throw FieldError("number out of range: " + quoteForMessage(j) + " (at most 1e6 either way)");
+  return static_cast<float>(v);
+}
+
+int32_t sceneInt(const Json& j) {
+  requireType(j, j.is_number_integer(), "an integer");
+  const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t{INT32_MAX}
+                                           : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+  if (!fits) throw FieldError("integer out of range: " + quoteForMessage(j) + " (a 32-bit integer)");
+  return static_cast<int32_t>(j.get<int64_t>());
 }
 
 namespace {
 
 float number(const Json& j) {
-  requireType(j, j.is_number(), "a number");
-  return j.get<float>();
+  return sceneFloat(j);
 }
 
 }  // namespace
@@ -46,7 +69,9 @@ void FieldCodec<Color>::load(Color& v, const Json& j, LoadContext&) {
 
 void FieldCodec<LayerMask>::load(LayerMask& v, const Json& j, LoadContext& ctx) {
   if (j.is_number_unsigned() || j.is_number_integer()) {
-    v.bits = j.get<uint32_t>();
+    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= UINT32_MAX : j.get<int64_t>() >= 0;
+    if (!fits) throw FieldError("layer bits out of range: " + quoteForMessage(j));
+    v.bits = static_cast<uint32_t>(j.get<uint64_t>());
     return;
   }
   requireType(j, j.is_array(), "a list of layer names or numbers");
@@ -59,8 +84,9 @@ void FieldCodec<LayerMask>::load(LayerMask& v, const Json& j, LoadContext& ctx) 
       if (layer < 0) continue;
     } else {
       requireType(item, item.is_number_integer(), "a layer name or number");
+      if (item.get<int64_t>() < 0 || item.get<int64_t>() > 31)
+        throw FieldError("layer number out of range: " + quoteForMessage(item));
       layer = item.get<int>();
-      if (layer < 0 || layer > 31) throw FieldError("layer number out of range: " + item.dump());
     }
     v.bits |= 1u << layer;
   }

@@ -49,25 +49,29 @@ class SaveContext {
 };
 
 void requireType(const Json& j, bool ok, const char* expected);
+/// A value for an error message: short, and printable whatever its bytes.
+std::string quoteForMessage(const Json& value);
+
+/// The largest magnitude a number in scene data may have: far beyond any level, and small enough that
+/// sizes, positions and their products stay finite in the physics.
+inline constexpr double kLargestSceneNumber = 1.0e6;
+/// A scene number as a float: finite and within ±kLargestSceneNumber, else FieldError.
+float sceneFloat(const Json& j);
+/// A scene integer as an int32_t, else FieldError.
+int32_t sceneInt(const Json& j);
 
 template <class T, class Enable = void>
 struct FieldCodec;
 
 template <>
 struct FieldCodec<int32_t> {
-  static void load(int32_t& v, const Json& j, LoadContext&) {
-    requireType(j, j.is_number_integer(), "an integer");
-    v = j.get<int32_t>();
-  }
+  static void load(int32_t& v, const Json& j, LoadContext&) { v = sceneInt(j); }
   static Json save(int32_t v, SaveContext&) { return v; }
 };
 
 template <>
 struct FieldCodec<float> {
-  static void load(float& v, const Json& j, LoadContext&) {
-    requireType(j, j.is_number(), "a number");
-    v = j.get<float>();
-  }
+  static void load(float& v, const Json& j, LoadContext&) { v = sceneFloat(j); }
   static Json save(float v, SaveContext&) { return v; }
 };
 

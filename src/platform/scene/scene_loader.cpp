@@ -1,5 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,21 +12,78 @@
 namespace tw {
 
 std::string readTextFile(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::is_directory(status)) throw SceneError(path + ": cannot be read: is a folder");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw SceneError(path + ": cannot be read");
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  if (std::filesystem::is_regular_file(status)) {
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxDataFileBytes)
+      throw SceneError(path + ": too large (" + std::to_string(size) + " bytes; at most " +
+                       std::to_string(kMaxDataFileBytes) + ")");
+  }
+  // Read in pieces so that a file growing (or a device without an end) still stops at the limit.
+  std::string text;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxDataFileBytes)
+      throw SceneError(path + ": too large (more than " + std::to_string(kMaxDataFileBytes) + " bytes)");
+  }
+  if (in.bad()) throw SceneError(path + ": cannot be read");
+  return text;
+}
+
+namespace {
+
+// The first place where lists and objects nest deeper than the limit, or npos. Strings are skipped,
+// escapes included, so brackets inside them do not count.
+size_t tooDeepAt(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+Json parseJsonText(const std::string& text, const std::string& origin) {
+  // Checked before parsing: the parser itself copes with any depth, but every later walk over the
+  // document (building objects, printing a value in a message) recurses.
+  if (const size_t at = tooDeepAt(text); at != std::string::npos)
+    throw SceneError(origin + ": not valid JSON: lists and objects nest deeper than " +
+                     std::to_string(kMaxJsonDepth) + " levels (at byte " + std::to_string(at) + ")");
+  try {
+    return Json::parse(text);
+  } catch (const Json::exception& e) {
+    // Syntax errors and numbers too large for a double (1e99999) alike.
+    throw SceneError(origin + ": not valid JSON: " + e.what());
+  }
+}
+
+Json parseJsonFile(const std::string& path) {
+  return parseJsonText(readTextFile(path), path);
 }
 
 namespace {
 
 Json parseFile(const std::string& file) {
-  try {
-    return Json::parse(readTextFile(file));
-  } catch (const Json::parse_error& e) {
-    throw SceneError(file + ": not valid JSON: " + e.what());
-  }
+  return parseJsonFile(file);
 }
 
 std::string joinPath(const std::string& parent, const std::string& name) {
@@ -51,7 +109,7 @@ class LoaderContext : public LoadContext {
     if (v.is_object() && (v.contains("resource") || v.contains("template")))
       return const_cast<GameObject*>(&loader_.namedTemplate(v, ""));
     if (v.is_object() && v.contains("path")) return resolveObject(v["path"]);
-    throw FieldError("expected an object path, {\"resource\": name} or null, found " + v.dump());
+    throw FieldError("expected an object path, {\"resource\": name} or null, found " + quoteForMessage(v));
   }
 
   Component* resolveComponent(const Json& v, bool (*test)(const Component*), const char*) override {
@@ -133,12 +191,21 @@ SceneLoader::Parsed SceneLoader::parseScene(const std::string& name) const {
     const Json& map = parsed.doc["map"];
     const std::string mapName = map.is_string() ? map.get<std::string>() : std::string();
     if (mapName.empty() || mapName.front() == '/' || mapName.find("..") != std::string::npos)
-      throw SceneError(file + ": map: expected a map file under assets/maps/, found " + map.dump());
+      throw SceneError(file + ": map: expected a map file under assets/maps/, found " + quoteForMessage(map));
     const std::string mapFile = rt_.config_.assetsDir + "/maps/" + mapName;
     if (!std::filesystem::exists(mapFile)) throw SceneError(file + ": map: no map " + mapFile);
     parsed.map = std::make_shared<const TiledMap>(loadTiledMap(mapFile));
   }
   return parsed;
+}
+
+void SceneLoader::abandonBuild(size_t rootsBefore) {
+  --rt_.building_;
+  // Take down what was half built; the roots from before (run-long objects) stay.
+  std::vector<GameObject*> built(rt_.roots_.begin() + static_cast<long>(rootsBefore), rt_.roots_.end());
+  for (GameObject* root : built) rt_.destroy(*root);
+  rt_.sceneTemplates_.clear();
+  rt_.freeDestroyed();
 }
 
 void SceneLoader::buildScene(const Parsed& parsed) {
@@ -147,6 +214,7 @@ void SceneLoader::buildScene(const Parsed& parsed) {
   ++rt_.building_;
   try {
     if (parsed.doc.contains("templates")) {
+      if (!parsed.doc["templates"].is_array()) throw SceneError(file_ + ": templates: expected a list");
       for (const Json& t : parsed.doc["templates"]) {
         Tree tree = parseTree(file_, t);
         const std::string name = tree.root->name();
@@ -159,13 +227,12 @@ void SceneLoader::buildScene(const Parsed& parsed) {
     loadPending();
     // Map properties override what the copies brought along, so they come after.
     map.applyProperties();
+  } catch (const Json::exception& e) {
+    // Every value is checked before use; this is the net that keeps the file in the message regardless.
+    abandonBuild(rootsBefore);
+    throw SceneError(file_ + ": " + e.what());
   } catch (...) {
-    --rt_.building_;
-    // Take down what was half built; the roots from before (run-long objects) stay.
-    std::vector<GameObject*> built(rt_.roots_.begin() + static_cast<long>(rootsBefore), rt_.roots_.end());
-    for (GameObject* root : built) rt_.destroy(*root);
-    rt_.sceneTemplates_.clear();
-    rt_.freeDestroyed();
+    abandonBuild(rootsBefore);
     throw;
   }
   --rt_.building_;
@@ -177,6 +244,7 @@ SceneLoader::Tree SceneLoader::parseTree(const std::string& file, const Json& j)
   // Templates are assembled in a loader of their own so their references resolve inside them.
   SceneLoader inner(rt_);
   inner.file_ = file;
+  inner.resourcesLoading_ = resourcesLoading_;
   Tree tree;
   tree.root = &inner.buildObject(j, nullptr, &tree, "");
   inner.batchRoots_.push_back(tree.root);
@@ -191,14 +259,26 @@ const GameObject& SceneLoader::resourceTemplate(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
       !std::filesystem::exists(file))
     throw SceneError(file + ": no loadable object \"" + name + "\"");
+  if (std::find(resourcesLoading_.begin(), resourcesLoading_.end(), name) != resourcesLoading_.end()) {
+    std::string chain;
+    for (const std::string& loading : resourcesLoading_) chain += loading + " -> ";
+    throw SceneError(file + ": loadable object \"" + name + "\" contains itself: " + chain + name);
+  }
   ++rt_.building_;
+  resourcesLoading_.push_back(name);
   try {
     Tree tree = parseTree(file, parseFile(file));
     tree.root->setName(name);  // a loadable object is named by its file
     --rt_.building_;
+    resourcesLoading_.pop_back();
     return *(rt_.templates_[name] = std::move(tree)).root;
+  } catch (const Json::exception& e) {
+    --rt_.building_;
+    resourcesLoading_.pop_back();
+    throw SceneError(file + ": " + e.what());
   } catch (...) {
     --rt_.building_;
+    resourcesLoading_.pop_back();
     throw;
   }
 }
@@ -214,8 +294,13 @@ const GameObject* SceneLoader::findTemplate(const std::string& name) {
 }
 
 const GameObject& SceneLoader::namedTemplate(const Json& ref, const std::string& where) {
+  const std::string prefix = where + (where.empty() ? "" : ": ");
+  const char* kind = ref.contains("resource") ? "resource" : "template";
+  if (!ref.contains(kind) || !ref[kind].is_string())
+    throw SceneError(prefix + "instance: expected {\"resource\": name} or {\"template\": name}, found " +
+                     quoteForMessage(ref));
   if (ref.contains("resource")) return resourceTemplate(ref["resource"].get<std::string>());
-  const std::string name = ref.value("template", "");
+  const std::string name = ref["template"].get<std::string>();
   auto it = rt_.sceneTemplates_.find(name);
   if (it == rt_.sceneTemplates_.end())
     throw SceneError(where + (where.empty() ? "" : ": ") + "no template \"" + name + "\" in this scene");
@@ -261,9 +346,8 @@ GameObject& SceneLoader::buildObject(const Json& j, GameObject* parent, Tree* tr
                                      const std::string& parentPath) {
   if (!j.is_object())
     throw SceneError(file_ + ": " + (parentPath.empty() ? "objects" : parentPath) +
-                     ": expected an object, found " + j.dump());
-  const std::string name =
-      j.value("name", j.contains("instance") ? std::string() : std::string("GameObject"));
+                     ": expected an object, found " + quoteForMessage(j));
+  const std::string name = objectName(j, parentPath);
   GameObject* object = nullptr;
   if (j.contains("instance")) {
     const std::string where = file_ + ": " + joinPath(parentPath, name.empty() ? "(instance)" : name);
@@ -273,8 +357,6 @@ GameObject& SceneLoader::buildObject(const Json& j, GameObject* parent, Tree* tr
     object = &copyTree(namedTemplate(ref, where), parent, tree);
     if (!name.empty()) object->setName(name);
   } else {
-    if (!j["name"].is_string() && j.contains("name"))
-      throw SceneError(file_ + ": " + joinPath(parentPath, "?") + ": name: expected a string");
     object = &makeObject(name, parent, tree);
   }
   const std::string path = joinPath(parentPath, object->name());
@@ -294,6 +376,16 @@ GameObject& SceneLoader::buildObject(const Json& j, GameObject* parent, Tree* tr
     if (!ok) throw SceneError(where + ": " + key + ": unknown object property");
   }
   return *object;
+}
+
+std::string SceneLoader::objectName(const Json& j, const std::string& parentPath) const {
+  const auto it = j.find("name");
+  // An instance without a name keeps its template's name.
+  if (it == j.end()) return j.contains("instance") ? std::string() : std::string("GameObject");
+  if (!it->is_string())
+    throw SceneError(file_ + ": " + joinPath(parentPath, "?") + ": name: expected a string, found " +
+                     quoteForMessage(*it));
+  return it->get<std::string>();
 }
 
 void SceneLoader::applyProperties(GameObject& o, const Json& j, const std::string& where) {
@@ -327,8 +419,9 @@ void SceneLoader::applyProperties(GameObject& o, const Json& j, const std::strin
       if (layer < 0) throw FieldError("the project defines no layer \"" + v.get<std::string>() + "\"");
     } else {
       requireType(v, v.is_number_integer(), "a layer name or number");
+      if (v.get<int64_t>() < 0 || v.get<int64_t>() > 31)
+        throw FieldError("layer number out of range: " + quoteForMessage(v));
       layer = v.get<int>();
-      if (layer < 0 || layer > 31) throw FieldError("layer number out of range: " + v.dump());
     }
     o.layer_ = layer;
   });
@@ -340,7 +433,7 @@ void SceneLoader::applyProperties(GameObject& o, const Json& j, const std::strin
   property("position", [&](const Json& v) { FieldCodec<Vec3>::load(o.localPosition_, v, none); });
   property("rotation", [&](const Json& v) {
     requireType(v, v.is_number(), "degrees");
-    o.localRotation_ = v.get<float>();
+    FieldCodec<float>::load(o.localRotation_, v, none);
   });
   property("scale", [&](const Json& v) {
     Vec3 s{1, 1, 1};
@@ -378,9 +471,29 @@ void SceneLoader::addComponents(GameObject& o, const Json& list, const std::stri
   }
 }
 
+namespace {
+
+// The shape of one override entry, checked before any of it is used.
+void checkOverride(const Json& entry, const std::string& where) {
+  const std::string at = where + ": overrides: ";
+  if (!entry.is_object())
+    throw SceneError(at + "expected {\"path\", \"type\", \"fields\"}, found " + quoteForMessage(entry));
+  for (const auto& [key, value] : entry.items()) {
+    const bool ok = (key == "path" && value.is_string()) || (key == "type" && value.is_string()) ||
+                    (key == "enabled" && value.is_boolean()) || (key == "fields" && value.is_object());
+    if (ok) continue;
+    const bool known = key == "path" || key == "type" || key == "enabled" || key == "fields";
+    throw SceneError(at + key +
+                     (known ? ": wrong type: " + quoteForMessage(value) : ": unknown override property"));
+  }
+}
+
+}  // namespace
+
 void SceneLoader::applyOverrides(GameObject& o, const Json& list, const std::string& where) {
   if (!list.is_array()) throw SceneError(where + ": overrides: expected a list");
   for (const Json& entry : list) {
+    checkOverride(entry, where);
     const std::string rel = entry.value("path", "");
     GameObject* target = &o;
     size_t start = 0;

@@ -74,9 +74,11 @@ class SceneLoader {
   void addComponents(GameObject& o, const Json& list, const std::string& where);
   void applyOverrides(GameObject& o, const Json& list, const std::string& where);
   void loadPending();
+  void abandonBuild(size_t rootsBefore);
   const GameObject& namedTemplate(const Json& ref, const std::string& where);
   GameObject* resolvePath(const std::string& path) const;
   Tree parseTree(const std::string& file, const Json& j);
+  std::string objectName(const Json& j, const std::string& parentPath) const;
 
   /// A template of the scene or, failing that, a loadable object of that name; nullptr when neither.
   const GameObject* findTemplate(const std::string& name);
@@ -89,6 +91,8 @@ class SceneLoader {
   std::vector<GameObject*> batchRoots_;  // roots being built, searched first for references
   std::vector<PendingFields> pending_;
   std::vector<std::unique_ptr<CopyMap>> copyMaps_;  // one per copied tree of the batch
+  /// Loadable objects being loaded, outermost first: one that needs itself is a cycle.
+  std::vector<std::string> resourcesLoading_;
 };
 
 /// Writes references for the dump: object paths.
@@ -98,6 +102,17 @@ class PathSaveContext : public SaveContext {
   Json componentRef(const Component* component) override;
 };
 
+/// The largest file any loader reads, and the deepest nesting of lists and objects a JSON file may have:
+/// both keep a hostile or broken file from taking the memory or the stack.
+inline constexpr size_t kMaxDataFileBytes = 16u << 20;
+inline constexpr int kMaxJsonDepth = 256;
+
+/// A whole file's bytes; throws SceneError when it cannot be read, is not a regular file or is too large.
 std::string readTextFile(const std::string& path);
+/// Parses a JSON document of `origin`; every failure (syntax, too deep, a number out of range) throws
+/// SceneError naming `origin`.
+Json parseJsonText(const std::string& text, const std::string& origin);
+/// readTextFile then parseJsonText.
+Json parseJsonFile(const std::string& path);
 
 }  // namespace tw

@@ -1,7 +1,9 @@
 #pragma once
 // The key-value store of the game's saved preferences: 32-bit ints, 32-bit floats and strings.
 //
-// Reads are served from memory; every write is committed to the backing medium before the call returns.
+// Reads are served from memory; every write is committed to the backing medium before the call returns,
+// except inside a batch: keys that one change of state moves together are written under one `batch()`,
+// committed as one when the outermost batch ends, so a crash keeps all of them or none.
 // A key holds one type at a time; reading it as another type answers the default.
 
 #include <cstdint>
@@ -18,7 +20,28 @@ using PrefValue = std::variant<int32_t, float, std::string>;
 
 class Preferences {
  public:
+  /// Scope of one batch of writes (see batch()). Batches nest; only the outermost one commits.
+  class [[nodiscard]] Batch {
+   public:
+    explicit Batch(Preferences& prefs) : prefs_(&prefs) { prefs_->enterBatch(); }
+    Batch(Batch&& other) noexcept : prefs_(other.prefs_) { other.prefs_ = nullptr; }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    Batch& operator=(Batch&&) = delete;
+    ~Batch() {
+      if (prefs_) prefs_->leaveBatch();
+    }
+
+   private:
+    Preferences* prefs_;
+  };
+
   virtual ~Preferences() = default;
+
+  /// Starts a batch: every write until the returned scope ends is committed together. Reads see each
+  /// write at once. The batch commits also when left by an exception, so the file always matches what
+  /// this run reads back.
+  Batch batch() { return Batch(*this); }
 
   /// The stored int, or `def` when the key is absent or holds another type.
   int32_t getInt(const std::string& key, int32_t def = 0) const;
@@ -42,6 +65,20 @@ class Preferences {
 
  protected:
   virtual void write(const std::string& key, const PrefValue& value) = 0;
+  /// Called when the outermost batch starts and ends; a store without a medium needs neither.
+  virtual void beginTransaction() {}
+  virtual void commitTransaction() {}
+
+ private:
+  void enterBatch() {
+    if (batchDepth_++ == 0) beginTransaction();
+  }
+  void leaveBatch() {
+    if (--batchDepth_ == 0) commitTransaction();
+  }
+
+  /// How many batches are open now.
+  int batchDepth_ = 0;
 };
 
 /// A store that lives in memory only: for tests and for runs that must leave no trace.

@@ -29,6 +29,8 @@ constexpr const char* kCreateTable =
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO preferences(key, type, value) VALUES(?1, ?2, ?3)";
 constexpr const char* kDelete = "DELETE FROM preferences WHERE key = ?1";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM preferences";
+// How long a call waits for another process holding the file's lock before it gives up.
+constexpr int kBusyTimeoutMs = 5000;
 // How many of the damage findings are written out one per line; the rest are only counted.
 constexpr size_t kDetailLines = 8;
 
@@ -93,6 +95,9 @@ std::optional<PrefValue> decodeValue(sqlite3_stmt* stmt, std::string* why) {
 struct Loaded {
   Rows rows;
   std::vector<std::string> problems;
+  /// The table exists but its key is not unique (written by an old or foreign writer), so every save
+  /// added a row; the rows were read oldest first, the newest value of each key kept.
+  bool keyNotUnique = false;
 };
 
 // Records a failed call: damage goes to the findings, anything else means the store cannot be opened.
@@ -169,6 +174,7 @@ Db openFile(const std::string& path) {
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Db db(raw);
   if (rc != SQLITE_OK) failOpen(path, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+  sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
   // SQLite quietly falls back to read-only for a write-protected file; a store that cannot save is an error.
   if (sqlite3_db_readonly(db.get(), "main") == 1) failOpen(path, "the file is read-only");
   return db;
@@ -183,10 +189,21 @@ void prepareForWrites(sqlite3* db, const std::string& path) {
   exec(db, path, "PRAGMA user_version = 1");
 }
 
+// Whether an existing table lacks the primary key on `key` (an absent table is created with it).
+bool keyIsNotUnique(sqlite3* db) {
+  int rc = 0;
+  Stmt stmt = prepare(db, "SELECT pk FROM pragma_table_info('preferences') WHERE name = 'key'", &rc);
+  if (rc != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW) return false;
+  return sqlite3_column_int(stmt.get(), 0) == 0;
+}
+
 Loaded load(sqlite3* db, const std::string& path) {
   Loaded loaded;
   bool checked = checkIntegrity(db, path, &loaded);
-  if (checked && loaded.problems.empty()) exec(db, path, kCreateTable);
+  if (checked && loaded.problems.empty()) {
+    loaded.keyNotUnique = keyIsNotUnique(db);
+    exec(db, path, kCreateTable);
+  }
   // A check that stopped halfway may still leave most rows readable; only a file that is no database
   // at all has nothing to salvage.
   if (!checked && sqlite3_errcode(db) == SQLITE_NOTADB) return loaded;
@@ -259,6 +276,19 @@ void reportDamage(Log& log, const std::string& path, const std::string& copy, co
     log.error("  and " + std::to_string(loaded.problems.size() - shown) + " more problems");
 }
 
+// Rebuilds a table without a unique key in place, in one transaction: one row per key, its newest value.
+void rebuildWithUniqueKey(sqlite3* db, const std::string& path, const Rows& rows, Log& log) {
+  exec(db, path, "BEGIN IMMEDIATE");
+  exec(db, path, "DROP TABLE IF EXISTS preferences_unkeyed");
+  exec(db, path, "ALTER TABLE preferences RENAME TO preferences_unkeyed");
+  exec(db, path, kCreateTable);
+  insertAll(db, path, rows);
+  exec(db, path, "DROP TABLE preferences_unkeyed");
+  exec(db, path, "COMMIT");
+  log.error("preferences " + inQuotes(path) + " had no unique key; rebuilt with the newest value of " +
+            std::to_string(rows.size()) + " keys");
+}
+
 class SqlitePreferences : public Preferences {
  public:
   SqlitePreferences(std::string path, Db db, Rows rows, Log* log)
@@ -297,7 +327,26 @@ class SqlitePreferences : public Preferences {
     if (rc != SQLITE_DONE) reportWriteFailure("save", key);
   }
 
+  void beginTransaction() override {
+    // IMMEDIATE takes the write lock now, so the batch cannot fail halfway for want of it.
+    if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      reportBatchFailure("begin");
+  }
+
+  void commitTransaction() override {
+    if (sqlite3_get_autocommit(db_.get())) return;  // the begin failed, or SQLite rolled back on an error
+    if (sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    reportBatchFailure("commit");
+    // Leaves the file at the old values, all of them; later writes start afresh.
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+
  private:
+  void reportBatchFailure(const char* action) {
+    log_->error(std::string("cannot ") + action + " a batch of preferences in " + inQuotes(path_) + ": " +
+                sqlite3_errmsg(db_.get()));
+  }
+
   void reportWriteFailure(const char* action, const std::string& key) {
     log_->error(std::string("cannot ") + action + " preference " + inQuotes(key) + " in " + inQuotes(path_) +
                 ": " + sqlite3_errmsg(db_.get()));
@@ -343,6 +392,8 @@ std::unique_ptr<Preferences> openSqlitePreferences(const std::string& path, Log*
     writeFreshFile(path, loaded.rows);
     reportDamage(out, path, copy, loaded);
     db = openFile(path);
+  } else if (loaded.keyNotUnique) {
+    rebuildWithUniqueKey(db.get(), path, loaded.rows, out);
   }
   prepareForWrites(db.get(), path);
   return std::make_unique<SqlitePreferences>(path, std::move(db), std::move(loaded.rows), &out);
