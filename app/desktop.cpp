@@ -9,7 +9,6 @@
 #include <map>
 #include <set>
 
-#include "frame_picker.h"
 #include "headless.h"
 #include "platform/core/builtins.h"
 #include "platform/present/rendering.h"
@@ -101,7 +100,8 @@ class DesktopLoop : public tw::FrontEnd {
       std::fprintf(stderr, "trapworlds: %s\n", renderer_.fontProblem().c_str());
     std::string audioLog;
     sound_ = std::make_unique<SoundBridge>(tw::audio::openSoundOutput(true, &audioLog));
-    if (!audioLog.empty()) rt_.log().info("sound: " + audioLog);
+    // The window's own report goes to the terminal, not the game's log: the dump stays the same.
+    if (!audioLog.empty()) std::fprintf(stderr, "trapworlds: sound: %s", audioLog.c_str());
     rt_.setFrontEnd(this);
   }
   ~DesktopLoop() override { rt_.setFrontEnd(&session_.frontEnd()); }
@@ -239,7 +239,6 @@ class DesktopLoop : public tw::FrontEnd {
   tw::Vec2 toCanvas(float x, float y) const { return renderer_.view().outputToCanvas({x, y}); }
 
   void draw() {
-    pickFrames(rt_);
     tw::collectFrame(rt_, list_, debug_);
     rt_.inputQueue().controls().draw(rt_, list_);
     if (debug_) {

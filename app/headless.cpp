@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "frame_picker.h"
 #include "platform/core/builtins.h"
 #include "platform/present/rendering.h"
 #include "platform/scene/asset_store.h"
@@ -39,7 +38,6 @@ void writeScreenshot(tw::Runtime& rt, const std::string& path, int width, int he
     if (auto* c = o.getComponent<tw::Camera>())
       c->aspect = static_cast<float>(width) / static_cast<float>(height);
   });
-  pickFrames(rt);
   tw::DrawList list;
   tw::collectFrame(rt, list, debug);
   tw::OnScreenControls().draw(rt, list);  // the same picture a window shows, controls at rest

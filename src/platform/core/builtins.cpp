@@ -1,10 +1,14 @@
 #include "platform/core/builtins.h"
 
+#include <memory>
+
 #include "platform/physics/physics_system.h"
+#include "platform/present/animation.h"
 #include "platform/present/animator.h"
 #include "platform/present/audio_source.h"
 #include "platform/present/rendering.h"
 #include "platform/present/ui.h"
+#include "platform/scene/asset_store.h"
 
 namespace tw {
 
@@ -30,7 +34,8 @@ void installSystems(Runtime& rt) {
   Physics2D::install(rt);
   rt.setUi(std::make_unique<UiSystem>());
   rt.setVisibility(std::make_unique<VisibilitySystem>());
-  rt.addSystem(SystemPhase::AfterFrame, advanceAnimators);
+  auto animation = std::make_shared<AnimationSystem>(rt.assets().assetsDir());
+  rt.addSystem(SystemPhase::AfterFrame, [animation](Runtime& r) { animation->update(r); });
   rt.addSystem(SystemPhase::Visibility, [](Runtime& r) { r.visibility()->update(r); });
 }
 

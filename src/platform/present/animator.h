@@ -1,6 +1,6 @@
 #pragma once
-// Animation controllers: named trigger, bool and float parameters. The front-end picks sprite frames
-// from them; the game only sets and reads parameters.
+// Animation controllers: named trigger, bool and float parameters. The runtime's animation system
+// (animation.h) picks sprite frames from them; the game only sets and reads parameters.
 
 #include <map>
 #include <string>
@@ -11,7 +11,7 @@ namespace tw {
 
 class Animator : public Component {
  public:
-  /// Name of the animation graph the front-end uses for this object.
+  /// Name of the animation graph of this object (the sheet's animation table may test it).
   std::string controller;
   /// Advance in real time (unscaled) instead of game time: animations that run while paused.
   bool unscaledTime = false;
@@ -20,9 +20,9 @@ class Animator : public Component {
 
   void setTrigger(const std::string& name) { triggers_[name] = true; }
   void resetTrigger(const std::string& name) { triggers_[name] = false; }
-  /// Whether a trigger was set and not yet consumed by the front-end.
+  /// Whether a trigger was set and not yet consumed by the animation system.
   bool triggerSet(const std::string& name) const;
-  /// The front-end consumes a trigger when it acts on it.
+  /// The animation system consumes a trigger when the sheet's table acts on it.
   bool consumeTrigger(const std::string& name);
   void setBool(const std::string& name, bool value) { bools_[name] = value; }
   bool getBool(const std::string& name) const;
@@ -32,7 +32,7 @@ class Animator : public Component {
   double playTime() const { return playTime_; }
   void advance(double gameDelta, double realDelta) { playTime_ += unscaledTime ? realDelta : gameDelta; }
 
-  /// The last trigger fired, with the play time at that moment (for the front-end's one-shot clips).
+  /// The last trigger consumed: the one-shot pose it started stays.
   const std::string& lastTrigger() const { return lastTrigger_; }
 
   Json parametersJson() const;
@@ -45,7 +45,7 @@ class Animator : public Component {
   double playTime_ = 0.0;
 };
 
-/// Advances every animator on an active object; the runtime's frame calls it after the frame moments.
+/// Advances every animator on an active object; the animation system calls it after the frame moments.
 void advanceAnimators(Runtime& runtime);
 
 }  // namespace tw

@@ -15,6 +15,7 @@ void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
   t.field("sortingOrder", &SpriteRenderer::sortingOrder);
   t.field("flipX", &SpriteRenderer::flipX);
   t.state("isVisible", &SpriteRenderer::isVisible);
+  t.state("frameName", &SpriteRenderer::frameName);
 }
 
 void WorldText::describe(TypeBuilder<WorldText>& t) {

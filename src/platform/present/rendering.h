@@ -24,7 +24,7 @@ class SpriteRenderer : public Component {
   static void describe(TypeBuilder<SpriteRenderer>& t);
   /// Seen by a camera during the last visibility update.
   bool isVisible() const { return visible_; }
-  /// Frame of the sprite the front-end chose from the object's animator ("" = the first frame).
+  /// Frame of the sprite the animation system chose from the object's animator ("" = the first frame).
   std::string frameName;
 
   void onEnable() override;

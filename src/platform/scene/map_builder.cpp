@@ -27,7 +27,11 @@ Json fieldValue(const MapProperty& p) {
   if (p.type == "color") {
     // Tiled writes #AARRGGBB (or #RRGGBB); the codec reads #RRGGBBAA.
     const std::string s = p.value.get<std::string>();
-    if (s.size() == 9 && s[0] == '#') return "#" + s.substr(3) + s.substr(1, 2);
+    if (s.size() == 9 && s[0] == '#') {
+      std::string rgba = "#";
+      rgba.append(s, 3, 6).append(s, 1, 2);
+      return rgba;
+    }
     return s;
   }
   return p.value;

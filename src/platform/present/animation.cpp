@@ -1,0 +1,132 @@
+#include "platform/present/animation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/core/runtime.h"
+#include "platform/present/animator.h"
+#include "platform/present/rendering.h"
+#include "platform/scene/scene_error.h"
+#include "platform/scene/scene_loader.h"
+
+namespace tw {
+namespace {
+
+std::string text(const Json& pose, const char* key, const std::string& where) {
+  if (!pose.contains(key)) return "";
+  if (!pose[key].is_string()) throw SceneError(where + ": \"" + key + "\" must be a string");
+  return pose[key].get<std::string>();
+}
+
+AnimationPose parsePose(const Json& j, const std::string& where) {
+  if (!j.is_object()) throw SceneError(where + ": a pose must be an object");
+  AnimationPose pose;
+  if (j.contains("frame")) pose.frames.push_back(text(j, "frame", where));
+  if (j.contains("frames")) {
+    if (!j["frames"].is_array() || j["frames"].empty())
+      throw SceneError(where + ": \"frames\" must be a list of frame names");
+    for (const Json& f : j["frames"]) {
+      if (!f.is_string()) throw SceneError(where + ": \"frames\" must be a list of frame names");
+      pose.frames.push_back(f.get<std::string>());
+    }
+  }
+  if (pose.frames.empty()) throw SceneError(where + ": needs \"frame\" or \"frames\"");
+  if (j.contains("rate")) {
+    if (!j["rate"].is_number() || j["rate"].get<double>() < 0.0)
+      throw SceneError(where + ": \"rate\" must be a number of frames a second, 0 or more");
+    pose.rate = j["rate"].get<double>();
+  }
+  pose.rateBy = text(j, "rateBy", where);
+  pose.trigger = text(j, "trigger", where);
+  pose.when = text(j, "when", where);
+  if (j.contains("below")) {
+    const Json& below = j["below"];
+    if (!below.is_object() || below.size() != 1 || !below.begin()->is_number())
+      throw SceneError(where + ": \"below\" must be {\"PARAMETER\": NUMBER}");
+    pose.belowParameter = below.begin().key();
+    pose.belowValue = below.begin()->get<float>();
+  }
+  if (j.contains("controller")) pose.controller = text(j, "controller", where);
+  for (const auto& [key, value] : j.items())
+    if (key != "frame" && key != "frames" && key != "rate" && key != "rateBy" && key != "trigger" &&
+        key != "when" && key != "below" && key != "controller")
+      throw SceneError(where + ": unknown field \"" + key + "\"");
+  return pose;
+}
+
+}  // namespace
+
+bool AnimationPose::holds(const Animator& a) const {
+  if (!trigger.empty() && a.lastTrigger() != trigger && !a.triggerSet(trigger)) return false;
+  if (!when.empty() && !a.getBool(when)) return false;
+  if (!belowParameter.empty() && !(a.getFloat(belowParameter) < belowValue)) return false;
+  if (controller && a.controller != *controller) return false;
+  return true;
+}
+
+const std::string& AnimationPose::frameAt(const Animator& a) const {
+  if (frames.size() == 1) return frames[0];
+  const double speed = rate + (rateBy.empty() ? 0.0 : static_cast<double>(a.getFloat(rateBy)));
+  const double step = std::floor(a.playTime() * speed);
+  const size_t index =
+      step > 0.0 ? static_cast<size_t>(std::fmod(step, static_cast<double>(frames.size()))) : 0;
+  return frames[index];
+}
+
+AnimationTable AnimationTable::parse(const std::string& source, const std::string& origin) {
+  Json j;
+  try {
+    j = Json::parse(source);
+  } catch (const Json::parse_error& e) {
+    throw SceneError(origin + ": not JSON: " + e.what());
+  }
+  if (!j.is_object() || !j.contains("poses") || !j["poses"].is_array())
+    throw SceneError(origin + ": expected {\"poses\": [...]}");
+  AnimationTable table;
+  for (size_t i = 0; i < j["poses"].size(); ++i) {
+    table.poses.push_back(parsePose(j["poses"][i], origin + ": poses[" + std::to_string(i) + "]"));
+    const std::string& trigger = table.poses.back().trigger;
+    if (!trigger.empty() &&
+        std::find(table.triggers.begin(), table.triggers.end(), trigger) == table.triggers.end())
+      table.triggers.push_back(trigger);
+  }
+  return table;
+}
+
+std::string AnimationTable::frameFor(const Animator& a) const {
+  for (const AnimationPose& pose : poses)
+    if (pose.holds(a)) return pose.frameAt(a);
+  return "";
+}
+
+AnimationSystem::AnimationSystem(std::string assetsDir)
+    : spritesDir_((std::filesystem::path(assetsDir) / "sprites").string()) {}
+
+const AnimationTable* AnimationSystem::table(const std::string& sheet) {
+  auto it = tables_.find(sheet);
+  if (it != tables_.end()) return it->second.get();
+  std::unique_ptr<AnimationTable> loaded;
+  const std::filesystem::path file = std::filesystem::path(spritesDir_) / (sheet + ".anim.json");
+  if (std::filesystem::exists(file))
+    loaded =
+        std::make_unique<AnimationTable>(AnimationTable::parse(readTextFile(file.string()), file.string()));
+  return (tables_[sheet] = std::move(loaded)).get();
+}
+
+void AnimationSystem::update(Runtime& rt) {
+  advanceAnimators(rt);
+  for (Component* c : rt.componentsOfType<SpriteRenderer>()) {
+    auto* r = static_cast<SpriteRenderer*>(c);
+    if (!r->alive() || !r->isActiveAndEnabled() || !r->sprite) continue;
+    auto* a = r->gameObject().getComponent<Animator>();
+    if (!a) continue;
+    const AnimationTable* t = table(r->sprite->name);
+    if (!t) continue;
+    // One-shot triggers: consumed now, the pose they started stays (the animator keeps the last one).
+    for (const std::string& trigger : t->triggers) a->consumeTrigger(trigger);
+    r->frameName = t->frameFor(*a);
+  }
+}
+
+}  // namespace tw

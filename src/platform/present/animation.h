@@ -1,0 +1,74 @@
+#pragma once
+// Sprite animation: which frame of its sheet each animated sprite shows, decided once a frame by the
+// runtime (an after-frame system) from the sheet's animation table, never by whoever draws it. So a
+// run shows the same frames, and dumps the same state, whether or not any picture is drawn.
+//
+// A sheet NAME may have a table beside it, assets/sprites/NAME.anim.json: poses tried in order, the
+// first whose conditions hold is shown.
+//
+//   {"poses": [
+//     {"frame": "dead",   "trigger": "respawn"},            // a one-shot trigger starts it, and it stays
+//     {"frame": "climb",  "when": "isClimbing"},            // a bool parameter is true
+//     {"frame": "idle",   "below": {"absSpeed": 0.05}},     // a float parameter is under a value
+//     {"frames": ["walk1", "walk2", "walk3"],               // a cycle at `rate` frames a second,
+//      "rate": 4.0, "rateBy": "absSpeed"},                  //   plus the value of a float parameter
+//     {"frame": "0", "controller": ""}                      // the animator names no controller
+//   ]}
+//
+// Every trigger a table names is consumed each frame: the pose it started stays, because the
+// animator remembers the last trigger consumed. A sheet without a table shows its first frame, and
+// its animators' triggers stay set for whoever reads them.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tw {
+
+class Animator;
+class Runtime;
+
+struct AnimationPose {
+  /// The frames shown, cycled at `rate` (+ the float `rateBy`) frames a second; one frame holds.
+  std::vector<std::string> frames;
+  double rate = 0.0;
+  std::string rateBy;
+  /// Conditions; an empty one always holds.
+  std::string trigger;
+  std::string when;
+  std::string belowParameter;
+  float belowValue = 0.0f;
+  std::optional<std::string> controller;
+
+  bool holds(const Animator& animator) const;
+  const std::string& frameAt(const Animator& animator) const;
+};
+
+struct AnimationTable {
+  std::vector<AnimationPose> poses;
+  /// Every trigger the poses name, consumed each frame.
+  std::vector<std::string> triggers;
+
+  /// Parses a table; throws SceneError naming `origin` and the bad field.
+  static AnimationTable parse(const std::string& text, const std::string& origin);
+  /// The frame to show, or "" for the sheet's first.
+  std::string frameFor(const Animator& animator) const;
+};
+
+/// Advances every animator and sets the frame of every active sprite renderer with an animator.
+/// Tables are read from `assetsDir`/sprites on first use and kept for the run.
+class AnimationSystem {
+ public:
+  explicit AnimationSystem(std::string assetsDir);
+  void update(Runtime& runtime);
+  /// The table of a sheet, or null when it has none.
+  const AnimationTable* table(const std::string& sheet);
+
+ private:
+  std::string spritesDir_;
+  std::map<std::string, std::unique_ptr<AnimationTable>> tables_;  // null: the sheet has none
+};
+
+}  // namespace tw
