@@ -117,10 +117,10 @@ void Runtime::tick(double realSeconds) {
       deliverHostCallback(cb.operation, cb.argument);
   runStarts();
   runPhysics();
-  runMoment(frames_, &Component::onFrame);
+  runMoment<&Component::onFrame>(frames_);
   runDelayedCalls();
   runSequences(false);
-  runMoment(afterFrames_, &Component::onAfterFrame);
+  runMoment<&Component::onAfterFrame>(afterFrames_);
   for (auto& system : afterFrameSystems_) system(*this);
   for (auto& system : visibilitySystems_) system(*this);
   frontEnd_->present(*this);
@@ -153,7 +153,7 @@ void Runtime::runPhysics() {
   while (physicsAccumulator_ + kTimeSlack >= step) {
     physicsAccumulator_ -= step;
     time_.inStep = true;
-    runMoment(steps_, &Component::onStep);
+    runMoment<&Component::onStep>(steps_);
     if (physics_) physics_->step(step);
     time_.inStep = false;
     if (++steps >= settings_.maxStepsPerFrame) {
@@ -173,16 +173,19 @@ void Runtime::rebuildRunnable() {
   }
 }
 
-void Runtime::runMoment(MomentList& list, void (Component::*moment)()) {
+template <void (Component::*Moment)()>
+void Runtime::runMoment(MomentList& list) {
   if (builtEpoch_ != runnableEpoch_) rebuildRunnable();
   // Components that start during the loop wait for the next frame. One that a moment of this loop
   // disables or destroys must not run after it: only then is each remaining one checked.
+  // The list itself changes only between loops (rebuilt above, pruned after the frame).
   const uint64_t epoch = runnableEpoch_;
+  Component* const* items = list.runnable.data();
   const size_t count = list.runnable.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = list.runnable[i];
+    Component* c = items[i];
     if (runnableEpoch_ != epoch && !(c->started_ && c->isActiveAndEnabled())) continue;
-    guarded(*c, [c, moment] { (c->*moment)(); });
+    guarded(*c, [c] { (c->*Moment)(); });
   }
 }
 

@@ -261,7 +261,9 @@ class Runtime {
   // Frame phases.
   void runStarts();
   void runPhysics();
-  void runMoment(MomentList& list, void (Component::*moment)());
+  /// The moment is a template argument: each loop makes a plain virtual call.
+  template <void (Component::*Moment)()>
+  void runMoment(MomentList& list);
   void runDelayedCalls();
   void runSequences(bool endOfFrame);
   void scheduleSequence(RunningSequence& running);
