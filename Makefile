@@ -29,10 +29,18 @@ tilesets:
 	@cmake --preset dev >/dev/null && cmake --build build/dev -j $$(nproc) --target tileset_art
 	@build/dev/app/tileset_art assets/sprites $$(find assets/maps -name '*.tsj' | sort)
 
+# A minute of in-process fuzzing for each loader (FUZZ_SECONDS to change it).
+fuzz:
+	@bash scripts/fuzz $(or $(FUZZ_SECONDS),60)
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-check-format:
+check-# A minute of in-process fuzzing for each loader (FUZZ_SECONDS to change it).
+fuzz:
+	@bash scripts/fuzz $(or $(FUZZ_SECONDS),60)
+
+format:
 	@bash scripts/check-format
 
 clean:

@@ -55,7 +55,12 @@ struct GrownAssets {
     for (const char* sub : {"sprites", "resources", "sounds"})
       if (fs::exists(source / sub)) fs::create_directory_symlink(source / sub, dir / sub);
     std::ifstream in(source / "scenes" / "WORLD 01.json");
-    const tw::Json world = tw::Json::parse(in);
+    tw::Json world = tw::Json::parse(in);
+    // WORLD 01 draws its layout in a Tiled map; the same tiles as JSON objects grow here.
+    std::ifstream layoutFile(fs::path(TW_BENCH_DATA_DIR) / "world01_section1_layout.json");
+    const tw::Json layout = tw::Json::parse(layoutFile);
+    world.erase("map");
+    for (const auto& o : layout["objects"]) world["objects"].push_back(o);
     for (size_t i = 0; i < std::size(kCopies); ++i) write(world, kCopies[i], tiles[i]);
     std::ofstream(dir / "scenes" / "Empty.json") << R"({"objects": []})";
   }

@@ -14,7 +14,7 @@ constexpr float kSideBumpSpeed = 2.5f;
 }  // namespace
 
 void BumpingBlock::onFrame() {
-  if (bump.running()) return;
+  if (bump.running() || !(isBottomHitting || isLeftHitting || isRightHitting)) return;
   const tw::Vec2 here = gameObject().position().xy();
   if (isBottomHitting)
     bump.start(here, kBottomBump, kBottomBumpSpeed);

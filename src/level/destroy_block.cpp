@@ -4,8 +4,8 @@
 #include "flow/vocabulary.h"
 #include "level/brick_pieces.h"
 #include "level/contact_side.h"
-#include "level/growing_player.h"
 #include "level/question_block.h"
+#include "player/player.h"
 
 namespace game {
 
@@ -17,7 +17,8 @@ void DestroyBlock::describe(tw::TypeBuilder<DestroyBlock>& t) {
 void DestroyBlock::check(const tw::Contact& contact) {
   tw::GameObject& other = *contact.other;
   if (other.tagContains(tags::Player)) {
-    if (isGrowingPlayer(other)) {
+    const Player* player = other.getComponent<Player>();
+    if (player && player->isGrowing) {
       BreakIntoPieces(gameObject(), brickPiece);
     } else if (!growingCheck && contactSide(contact.normal) == ContactSide::Top && !hiddenQuestionBlock()) {
       BreakIntoPieces(gameObject(), brickPiece);

@@ -255,3 +255,30 @@ TEST_F(BlocksTest, DestroyBlockBreaksForAGrowingEnemyOnly) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(BlocksTest, FallingBrickDropsAndBreaksOnTheGround) {
+  BrickBlock& brick = *object("Brick").getComponent<BrickBlock>();
+  brick.Fall();
+  EXPECT_EQ(object("Brick").tag(), "Platform/Falling");
+  EXPECT_TRUE(brick.isFalling);
+  int frames = 0;
+  while (!gone("Brick") && frames++ < 100) run(1);
+  EXPECT_TRUE(gone("Brick")) << "broke on landing on the ground";
+  EXPECT_EQ(pieceVelocities().size(), 4u);
+}
+
+TEST_F(BlocksTest, EnemyPipeLetsEnemiesThroughThenHoldsThePlayer) {
+  tw::GameObject& enemy = body("Enemy", 98.5f, 1.5f, 0.0f);
+  enemy.getComponent<tw::RigidBody2D>()->setGravityScale(0.0f);
+  enemy.getComponent<tw::RigidBody2D>()->setVelocity({4.0f, 0.0f});
+  run(50);
+  EXPECT_GT(enemy.position().x, 101.0f) << "passed through the mouth";
+  tw::GameObject& lander = dropOnto(100.0f, "Player", 1.5f);
+  EXPECT_GT(lander.position().y, 2.3f) << "solid once the enemy left it";
+}
+
+}  // namespace
+}  // namespace game::test

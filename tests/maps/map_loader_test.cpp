@@ -116,6 +116,11 @@ TEST_F(MapScene, ObjectsAreCopiesOfTheirClassWithTypedPropertiesAndReferences) {
   EXPECT_EQ(rb->targets[1].get(), &at("Things/Top Left"));
   EXPECT_EQ(rb->target.get(), b.findChild("Lid"));
   EXPECT_EQ(rb->label, "crate");
+  // A Tiled template's values, with the map object's own winning.
+  GameObject& fromTemplate = at("Things/Template Crate");
+  EXPECT_EQ(fromTemplate.getComponent<Recorder>()->count, 5);
+  EXPECT_EQ(fromTemplate.getComponent<Recorder>()->label, "from the map");
+  EXPECT_EQ(fromTemplate.position(), Vec3(6, 9, 0));
   // A tile object without class is a picture of its tile at the object's size.
   auto* bush = at("Things/Bush").getComponent<SpriteRenderer>();
   ASSERT_NE(bush, nullptr);

@@ -112,6 +112,15 @@ void PhysicsWorld::setGravity(Vec2 gravity) {
   impl_->world->SetGravity(toB2(gravity));
 }
 
+namespace {
+
+// Box2D asserts on a negative damping (and a negative drag means nothing); NaN counts as none too.
+float dampingForBox2D(float damping) {
+  return damping > 0.0f ? damping : 0.0f;
+}
+
+}  // namespace
+
 BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   Impl& w = *impl_;
   if (w.locked()) return {};
@@ -121,7 +130,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   def.angle = desc.angleDeg * kDegToRad;
   def.linearVelocity = toB2(desc.velocity);
   def.gravityScale = desc.gravityScale;
-  def.linearDamping = desc.linearDamping;
+  def.linearDamping = dampingForBox2D(desc.linearDamping);
   def.fixedRotation = desc.freezeRotation;
   def.enabled = desc.enabled;
 
@@ -260,7 +269,7 @@ float PhysicsWorld::mass(BodyId id) const {
 }
 
 void PhysicsWorld::setLinearDamping(BodyId id, float damping) {
-  if (BodySlot* slot = impl_->body(id)) slot->body->SetLinearDamping(damping);
+  if (BodySlot* slot = impl_->body(id)) slot->body->SetLinearDamping(dampingForBox2D(damping));
 }
 
 void PhysicsWorld::setEnabled(BodyId id, bool enabled) {

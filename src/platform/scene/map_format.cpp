@@ -401,6 +401,8 @@ class MapReader {
     }
     merged["properties"] = props;
     // A template's tile id counts in the template's own tileset reference: find it among the map's.
+    if (t["object"].contains("gid") && !t["object"]["gid"].is_number_unsigned())
+      tr.fail("object: gid: expected a tile id");
     if (t["object"].contains("gid") && !given.contains("gid") && t.contains("tileset")) {
       const fs::path source = (file.parent_path() / tr.text(t["tileset"], "source")).lexically_normal();
       const uint32_t local = (t["object"]["gid"].get<uint32_t>() & ~kFlags) -

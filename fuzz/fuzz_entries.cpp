@@ -1,0 +1,126 @@
+#include "fuzz_entries.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "flow/register_game.h"
+#include "platform/core/builtins.h"
+#include "platform/core/runtime.h"
+#include "platform/input/input_script.h"
+#include "platform/scene/map_format.h"
+#include "platform/scene/project_settings.h"
+#include "platform/scene/scene_error.h"
+#include "platform/services/preferences.h"
+
+namespace tw::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Frames each loaded scene runs: enough for every component to start and the physics to step.
+constexpr int kFramesRun = 3;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// Frames an input script is replayed for; its later events are only parsed.
+constexpr uint64_t kScriptFrames = 20;
+
+const ComponentRegistry& registry() {
+  static const ComponentRegistry* all = [] {
+    auto* r = new ComponentRegistry();
+    registerPlatformComponents(*r);
+    game::registerGameComponents(*r);
+    return r;
+  }();
+  return *all;
+}
+
+void writeFile(const fs::path& path, const uint8_t* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+std::unique_ptr<Runtime> makeRuntime() {
+  auto rt = std::make_unique<Runtime>(registry(), RuntimeConfig{workFolder()}, makeMemoryPreferences());
+  installSystems(*rt);
+  rt->log().keepInMemory();
+  rt->wallClock().setStart(1772366400.0);
+  return rt;
+}
+
+void run(Runtime& rt, int frames) {
+  for (int i = 0; i < frames; ++i) rt.tick(kFrameSeconds);
+}
+
+}  // namespace
+
+const std::string& workFolder() {
+  static const std::string folder = [] {
+    const fs::path where = fs::temp_directory_path() / ("tw_fuzz_" + std::to_string(::getpid()));
+    fs::remove_all(where);
+    fs::copy(TW_ASSETS_DIR, where, fs::copy_options::recursive);
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(workFolder(), ignored);
+    });
+    return where.string();
+  }();
+  return folder;
+}
+
+void loadScene(const uint8_t* data, size_t size) {
+  const fs::path assets = workFolder();
+  writeFile(assets / "scenes" / "fuzz.json", data, size);
+  writeFile(assets / "resources" / "fuzz.json", data, size);
+  auto rt = makeRuntime();
+  try {
+    rt->loadSceneNow("fuzz");
+    run(*rt, kFramesRun);
+    rt->instantiateResource("fuzz", nullptr);
+    run(*rt, kFramesRun);
+  } catch (const SceneError&) {
+  }
+}
+
+void loadSettings(const uint8_t* data, size_t size) {
+  const fs::path file = fs::path(workFolder()) / "fuzz-project.json";
+  writeFile(file, data, size);
+  try {
+    ProjectSettings::load(file.string());
+  } catch (const SceneError&) {
+  }
+}
+
+void loadInputScript(const uint8_t* data, size_t size) {
+  InputScript script;
+  try {
+    script = InputScript::parse(std::string(reinterpret_cast<const char*>(data), size), "fuzz.txt");
+  } catch (const InputScriptError&) {
+    return;
+  }
+  // A fresh menu for every script, so a finding replays the same way on its own.
+  auto rt = makeRuntime();
+  rt->loadSceneNow("Main Menu");
+  for (uint64_t frame = 1; frame <= kScriptFrames; ++frame) {
+    script.post(*rt, frame);
+    rt->tick(script.stepOf(frame).value_or(kFrameSeconds));
+  }
+}
+
+void loadMap(const uint8_t* data, size_t size) {
+  const fs::path assets = workFolder();
+  writeFile(assets / "maps" / "world01" / "fuzz.tmj", data, size);
+  static const std::string kScene = R"({"map": "world01/fuzz.tmj", "objects": []})";
+  writeFile(assets / "scenes" / "fuzzmap.json", reinterpret_cast<const uint8_t*>(kScene.data()),
+            kScene.size());
+  auto rt = makeRuntime();
+  try {
+    rt->loadSceneNow("fuzzmap");
+    run(*rt, kFramesRun);
+  } catch (const SceneError&) {
+  }
+}
+
+}  // namespace tw::fuzz

@@ -1,0 +1,43 @@
+// Command-line values the game must refuse rather than run with.
+
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+TEST(Options, ValuesThatCannotRunAreRefusedNamingTheFlag) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--fps", "nan"}, "--fps: expected a number"},
+      {{"--fps", "inf"}, "--fps: expected a number"},
+      {{"--fps", "1e-300"}, "--fps: must be from 1 to 1000"},
+      {{"--fps", "0.5"}, "--fps: must be from 1 to 1000"},
+      {{"--size", "4294967360x720"}, "--size: between 64x64 and 8192x8192"},
+      {{"--size", "1280x99999999999999999999"}, "--size: expected a whole number"},
+      {{"--data-dir", ""}, "--data-dir: expected a path"},
+      {{"--input", ""}, "--input: expected a path"},
+      {{"--pref", "volume=float:1e39"}, "--pref volume: too large for a 32-bit float"},
+      {{"--pref", "volume=float:nan"}, "--pref volume: expected a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    try {
+      parseOptions(c.args);
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  const Options ok = parseOptions({"--fps", "30", "--size", "8192x64", "--pref", "volume=float:-0.5"});
+  EXPECT_EQ(ok.fps, 30.0);
+  EXPECT_EQ(ok.width, 8192);
+  EXPECT_EQ(ok.height, 64);
+}
+
+}  // namespace
+}  // namespace app

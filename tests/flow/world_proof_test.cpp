@@ -1,0 +1,83 @@
+// The first world played headless from the command line, across its scene loads: from the spawn point
+// through the flag pole and castle into section 2 and its finish pipe, up to the complete panel; and,
+// separately, three deaths in a gap with two restarts and a way out through the restart panel.
+// The saved keys are read from the dump.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kProofs = fs::path(TW_FIXTURES_DIR).parent_path() / "proofs";
+
+json play(const std::string& script, int frames) {
+  const fs::path dir = tw::testing_support::freshTestFolder();
+  const fs::path dumpFile = dir / "dump.json";
+  const std::string cmd = std::string(TW_TRAPWORLDS_EXE) + " --headless --scene 'WORLD 01' --frames " +
+                          std::to_string(frames) + " --input '" + (kProofs / script).string() +
+                          "' --memory-prefs --now 2026-12-23T10:00:00 --seed 1 --dump '" + dumpFile.string() +
+                          "' 2>'" + (dir / "stderr.txt").string() + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(dumpFile);
+  return json::parse(in, nullptr, false);
+}
+
+const json& object(const json& dump, const std::string& path) {
+  static const json none;
+  for (const json& o : dump["objects"])
+    if (o["path"] == path) return o;
+  return none;
+}
+
+json saved(const json& dump, const std::string& key) {
+  return dump["preferences"].contains(key) ? dump["preferences"][key]["value"] : json();
+}
+
+int countLines(const json& dump, const std::string& text) {
+  int n = 0;
+  for (const json& line : dump["log"]) n += line["text"] == text;
+  return n;
+}
+
+TEST(WorldProof, TheFirstWorldFromItsSpawnPointToTheCompletePanel) {
+  const json dump = play("world01_complete.txt", 1900);
+  ASSERT_FALSE(dump.is_discarded());
+  EXPECT_EQ(dump["scene"], "WORLD 01-2");
+  EXPECT_EQ(object(dump, "Canvas/Complete Panel")["active"], true);
+  EXPECT_EQ(object(dump, "Canvas/Navigation Panel")["active"], true);
+  // Through the pole, its foot and the castle of section 1.
+  EXPECT_GE(countLines(dump, "进入===========Goal/Pole"), 1);
+  EXPECT_GE(countLines(dump, "进入===========Goal/Bottom"), 1);
+  EXPECT_EQ(countLines(dump, "死亡"), 0);
+  // Completing the world: its progress back to the start, its best result kept, world 2 opened.
+  EXPECT_EQ(saved(dump, "WORLD01loadScene"), "WORLD 01");
+  EXPECT_EQ(saved(dump, "WORLD01spawnScene"), "WORLD 01");
+  EXPECT_EQ(saved(dump, "WORLD01Lives"), 3);
+  EXPECT_EQ(saved(dump, "WORLD01HighestLives"), 3);
+  EXPECT_EQ(saved(dump, "WORLD01-2SpawnPointIdx"), 1);  // section 2's checkpoint stays after completion
+  EXPECT_EQ(saved(dump, "WorldReached"), 2);
+  EXPECT_EQ(saved(dump, "WORLD02loadScene"), "WORLD 02");
+}
+
+TEST(WorldProof, ThreeDeathsThenOutThroughTheRestartPanel) {
+  const json dump = play("world01_three_deaths.txt", 1700);
+  ASSERT_FALSE(dump.is_discarded());
+  EXPECT_EQ(dump["scene"], "Main Menu");
+  EXPECT_EQ(countLines(dump, "死亡"), 3);
+  EXPECT_EQ(countLines(dump, "重新场景========0"), 2);
+  EXPECT_EQ(saved(dump, "WORLD01Lives"), 0);
+  EXPECT_EQ(saved(dump, "hp"), 17);
+  EXPECT_EQ(saved(dump, "WORLD01loadScene"), "WORLD 01");
+}
+
+}  // namespace
