@@ -1,4 +1,4 @@
-// Scene load, first step and unload as the level grows: WORLD 01 with its tile groups laid out 1, 4,
+// Scene load, first step and unload as the level grows: WORLD 01 with its map laid out 1, 4,
 // 16 and 64 times side by side. The first step is where the static tiles are fused; unloading is
 // loading an empty scene over the level. Each time should grow in proportion to the tiles, and WORLD 01
 // itself should load in under 5 ms.
@@ -17,6 +17,7 @@
 #include "flow/register_game.h"
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
+#include "platform/physics/physics_system.h"
 
 #include "bench_main.h"
 
@@ -25,8 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kCopies[] = {1, 4, 16, 64};
-// Further along x than WORLD 01 reaches, so copies never overlap.
-constexpr float kCopyWidth = 256.0f;
 
 const tw::ComponentRegistry& registry() {
   static const tw::ComponentRegistry* r = [] {
@@ -42,11 +41,10 @@ std::string sceneName(int copies) {
   return "WORLD 01 x" + std::to_string(copies);
 }
 
-/// A scratch assets folder: the game's own settings, sprites and resources, plus the grown levels
-/// and an empty scene.
+/// A scratch assets folder: the game's own settings, sprites, sounds and resources, WORLD 01 with its
+/// map's tile layers repeated side by side, and an empty scene.
 struct GrownAssets {
   fs::path dir = fs::temp_directory_path() / ("tw_bench_scene_" + std::to_string(getpid()));
-  int tiles[4] = {};
 
   GrownAssets() {
     const fs::path source = TW_ASSETS_DIR;
@@ -55,41 +53,42 @@ struct GrownAssets {
     for (const char* sub : {"sprites", "resources", "sounds"})
       if (fs::exists(source / sub)) fs::create_directory_symlink(source / sub, dir / sub);
     std::ifstream in(source / "scenes" / "WORLD 01.json");
-    tw::Json world = tw::Json::parse(in);
-    // WORLD 01 draws its layout in a Tiled map; the same tiles as JSON objects grow here.
-    std::ifstream layoutFile(fs::path(TW_BENCH_DATA_DIR) / "world01_section1_layout.json");
-    const tw::Json layout = tw::Json::parse(layoutFile);
-    world.erase("map");
-    for (const auto& o : layout["objects"]) world["objects"].push_back(o);
-    for (size_t i = 0; i < std::size(kCopies); ++i) write(world, kCopies[i], tiles[i]);
+    const tw::Json world = tw::Json::parse(in);
+    const std::string mapName = world.value("map", "");
+    fs::create_directories(dir / "maps" / fs::path(mapName).parent_path());
+    fs::create_directory_symlink(source / "maps" / "tilesets", dir / "maps" / "tilesets");
+    std::ifstream mapIn(source / "maps" / mapName);
+    const tw::Json map = tw::Json::parse(mapIn);
+    for (int copies : kCopies) {
+      const std::string grownMap =
+          fs::path(mapName).replace_extension("").string() + "_x" + std::to_string(copies) + ".tmj";
+      std::ofstream(dir / "maps" / grownMap) << grow(map, copies).dump();
+      tw::Json scene = world;
+      scene["map"] = grownMap;
+      std::ofstream(dir / "scenes" / (sceneName(copies) + ".json")) << scene.dump();
+    }
     std::ofstream(dir / "scenes" / "Empty.json") << R"({"objects": []})";
   }
   ~GrownAssets() { fs::remove_all(dir); }
 
  private:
-  static int countColliders(const tw::Json& object) {
-    int n = 0;
-    for (const auto& c : object.value("components", tw::Json::array()))
-      if (c.value("type", "") == "BoxCollider2D") ++n;
-    for (const auto& child : object.value("children", tw::Json::array())) n += countColliders(child);
-    return n;
-  }
-
-  void write(const tw::Json& world, int copies, int& tileCount) const {
-    tw::Json scene = world;
-    tw::Json& objects = scene["objects"];
-    tw::Json level;
-    for (const auto& o : objects)
-      if (o.value("name", "") == "Level") level = o;
-    tileCount = 0;
-    for (int k = 1; k < copies; ++k) {
-      tw::Json copy = level;
-      copy["name"] = "Level " + std::to_string(k + 1);
-      copy["position"] = tw::Json::array({kCopyWidth * static_cast<float>(k), 0.0f});
-      objects.push_back(copy);
+  /// The map with each row of every tile layer repeated `copies` times.
+  static tw::Json grow(const tw::Json& map, int copies) {
+    tw::Json grown = map;
+    const int width = map["width"].get<int>();
+    grown["width"] = width * copies;
+    for (tw::Json& layer : grown["layers"]) {
+      if (layer.value("type", "") != "tilelayer") continue;
+      const tw::Json data = layer["data"];
+      const int height = layer["height"].get<int>();
+      tw::Json rows = tw::Json::array();
+      for (int y = 0; y < height; ++y)
+        for (int k = 0; k < copies; ++k)
+          for (int x = 0; x < width; ++x) rows.push_back(data[static_cast<size_t>(y * width + x)]);
+      layer["data"] = rows;
+      layer["width"] = width * copies;
     }
-    for (const auto& o : objects) tileCount += countColliders(o);
-    std::ofstream(dir / "scenes" / (sceneName(copies) + ".json")) << scene.dump();
+    return grown;
   }
 };
 
@@ -114,6 +113,7 @@ double msSince(Clock::time_point start) {
 
 struct Phases {
   double load = 0, firstStep = 0, unload = 0;
+  int colliders = 0;
 };
 
 /// One load, first frame (one fixed step) and unload of the level with `copies` tile groups.
@@ -123,6 +123,7 @@ Phases measureOnce(int copies) {
   auto t = Clock::now();
   rt->loadSceneNow(sceneName(copies));
   p.load = msSince(t);
+  p.colliders = rt->physics()->world().colliderCount();
   t = Clock::now();
   rt->tick(0.02);
   p.firstStep = msSince(t);
@@ -139,8 +140,8 @@ void BM_LoadStepUnload(benchmark::State& s) {
 BENCHMARK(BM_LoadStepUnload)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
 void printRatios() {
-  std::printf("%-8s %8s %12s %14s %12s   (ms, best of several runs; per-tile ratio to x1)\n", "copies",
-              "tiles", "load", "first step", "unload");
+  std::printf("%-8s %9s %12s %14s %12s   (ms, best of several runs; per-copy ratio to x1)\n", "copies",
+              "colliders", "load", "first step", "unload");
   Phases base;
   for (size_t i = 0; i < std::size(kCopies); ++i) {
     const int copies = kCopies[i];
@@ -149,11 +150,11 @@ void printRatios() {
     for (int r = 0; r < rounds; ++r) {
       const Phases p = measureOnce(copies);
       best = {std::min(best.load, p.load), std::min(best.firstStep, p.firstStep),
-              std::min(best.unload, p.unload)};
+              std::min(best.unload, p.unload), p.colliders};
     }
     if (i == 0) base = best;
     const double n = static_cast<double>(copies);
-    std::printf("x%-7d %8d %7.2f (%4.2f) %9.2f (%4.2f) %7.2f (%4.2f)\n", copies, assets().tiles[i], best.load,
+    std::printf("x%-7d %9d %7.2f (%4.2f) %9.2f (%4.2f) %7.2f (%4.2f)\n", copies, best.colliders, best.load,
                 best.load / (base.load * n), best.firstStep, best.firstStep / (base.firstStep * n),
                 best.unload, best.unload / (base.unload * n));
   }

@@ -174,6 +174,7 @@ Component* GameObject::addComponentByTypeId(const std::type_info& typeId) {
 
 void GameObject::adoptComponent(std::unique_ptr<Component> component) {
   component->object_ = this;
+  moments_ |= component->type().moments;
   Component& ref = *component;
   components_.push_back(std::move(component));
   runtime_->componentAdded(ref);

@@ -123,6 +123,10 @@ class GameObject : public Living {
   /// Adds a component of a registered type by name; throws SceneError for an unknown one.
   Component* addComponentByName(const std::string& typeName);
 
+  /// False when no component ever added here has that moment (kMoment... bits): dispatch can skip the
+  /// object. True does not promise an enabled one.
+  bool mayAnswer(uint32_t moment) const { return (moments_ & moment) != 0; }
+
   /// Survives scene loads (applies to the root of this object's tree).
   bool keptAcrossScenes() const { return keep_; }
 
@@ -153,6 +157,7 @@ class GameObject : public Living {
   bool watched_ = false;           // physics hears of transform writes here or above
   mutable bool poseStale_ = true;  // world_ must be computed again from the parents
   MoveListener* moveListener_ = nullptr;
+  uint32_t moments_ = 0;  // moments of every component ever added
   mutable Pose world_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -54,6 +54,13 @@ void PhysicsWorld::Impl::createFixture(uint32_t index) {
   wakeOverlapping(slot.fixture);
 }
 
+void PhysicsWorld::Impl::buildPending() {
+  if (unbuilt.empty() || locked()) return;
+  for (uint32_t index : unbuilt)
+    if (needsFixture(colliders[index])) createFixture(index);
+  unbuilt.clear();
+}
+
 void PhysicsWorld::Impl::destroyFixture(ColliderSlot& slot) {
   if (!slot.fixture) return;
   b2Body* b = slot.fixture->GetBody();

@@ -89,6 +89,10 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   int liveBodies = 0;
   int liveColliders = 0;
 
+  /// Colliders waiting for their engine shape: mergeable static boxes until the runs are planned, and the
+  /// members of a split run. Built before the next step or query (see buildPending).
+  std::vector<uint32_t> unbuilt;
+
   std::vector<MergedRun> runs;
   b2Body* mergeBody = nullptr;  ///< static body carrying the fused shapes
 
@@ -128,6 +132,11 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   // Colliders.
   ColliderId addCollider(BodyId body, const ColliderDesc& desc, bool circle);
   void createFixture(uint32_t index);
+  /// Gives every collider still waiting for its shape one. Cheap when none waits.
+  void buildPending();
+  bool needsFixture(const ColliderSlot& slot) const {
+    return slot.alive && slot.desc.enabled && !slot.fixture && slot.run < 0;
+  }
   void destroyFixture(ColliderSlot& slot);
   void rebuildFixture(uint32_t index);
   void countOneWay(const ColliderDesc& desc, int delta);

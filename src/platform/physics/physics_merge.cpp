@@ -45,9 +45,11 @@ void PhysicsWorld::Impl::splitRun(int index) {
   if (!run.fixture) return;
   mergeBody->DestroyFixture(run.fixture);
   run.fixture = nullptr;
+  // The members get their own shapes before the next step or query: a scene taken down tile by tile
+  // splits each run once and never builds the shapes of members about to go too.
   for (const MergedRun::Member& m : run.members) {
     colliders[m.collider].run = -1;
-    if (colliders[m.collider].desc.enabled) createFixture(m.collider);
+    if (colliders[m.collider].desc.enabled) unbuilt.push_back(m.collider);
   }
   run.members.clear();
 }
@@ -150,6 +152,11 @@ int PhysicsWorld::mergeStaticColliders() {
   Impl& w = *impl_;
   if (w.locked()) return 0;
   w.splitAll();
+  w.buildPending();  // split members are candidates again once they have their shapes
+  // Fusing takes down the shapes of the tiles. The engine looks for each shape taken down in its list
+  // of shapes added or moved since the last step, which holds every tile of a freshly built scene: let
+  // it take that list in first, so taking them down costs the same for each.
+  const_cast<b2ContactManager&>(w.world->GetContactManager()).FindNewContacts();
   std::vector<uint32_t> candidates;
   for (uint32_t i = 0; i < w.colliders.size(); ++i)
     if (canMerge(w, w.colliders[i])) candidates.push_back(i);
@@ -157,6 +164,7 @@ int PhysicsWorld::mergeStaticColliders() {
   int fused = w.mergeRuns(candidates, 0, leftovers);
   std::vector<uint32_t> unused;
   fused += w.mergeRuns(leftovers, 1, unused);
+  w.buildPending();  // what was not fused gets its own shape
   return fused;
 }
 

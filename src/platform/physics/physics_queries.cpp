@@ -36,6 +36,7 @@ std::optional<ColliderId> PhysicsWorld::overlapPoint(Vec2 p, uint32_t layerMask,
       return true;
     }
   } probe;
+  impl_->buildPending();
   probe.w = impl_.get();
   probe.point = toB2(p);
   probe.mask = layerMask;
@@ -74,6 +75,7 @@ std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float d
       return frac;  // only nearer hits from now on
     }
   } ray;
+  impl_->buildPending();
   ray.w = impl_.get();
   ray.mask = layerMask;
   ray.triggers = includeTriggers;

@@ -264,6 +264,7 @@ void PhysicsWorld::Impl::buildEvents() {
 void PhysicsWorld::step(float dt) {
   Impl& w = *impl_;
   if (w.locked() || !(dt > 0.0f)) return;
+  w.buildPending();
   w.beforeStep(dt);
   w.world->Step(dt, kVelocityIterations, kPositionIterations);
   w.afterStep();

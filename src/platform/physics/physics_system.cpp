@@ -84,26 +84,26 @@ void Physics2D::bodyEnabled(RigidBody2D& body, bool enabled) {
 }
 
 void Physics2D::bodyDestroyed(RigidBody2D& body) {
-  for (auto& e : bodies_)
-    if (e->rigidBody.get() == &body) {
-      world_->destroyBody(e->id);
-      for (ColliderEntry* c : e->colliders) {
-        c->id = {};
-        c->body = nullptr;
-      }
-      e->object = nullptr;
-    }
-  removeDeadEntries();
+  auto it = byObject_.find(&body.gameObject());
+  if (it == byObject_.end() || it->second->rigidBody.get() != &body) return;
+  BodyEntry& e = *it->second;
+  for (ColliderEntry* c : e.colliders) {
+    c->id = {};
+    c->body = nullptr;
+  }
+  retire(e);
 }
 
-void Physics2D::removeDeadEntries() {
-  std::erase_if(dirty_, [](BodyEntry* e) { return !e->object; });
-  std::erase_if(watchers_, [](const auto& kv) { return !kv.second->object; });
-  std::erase_if(bodies_, [&](const std::unique_ptr<BodyEntry>& e) {
-    if (e->object) return false;
-    byObject_.erase(e->raw);
-    return true;
-  });
+// Everything but the entry itself goes at once, in time independent of the scene's size; the entry
+// leaves bodies_ before the next step (a scene taken down object by object must not be quadratic).
+void Physics2D::retire(BodyEntry& e) {
+  world_->destroyBody(e.id);
+  e.object = nullptr;
+  if (auto it = byObject_.find(e.raw); it != byObject_.end() && it->second == &e) byObject_.erase(it);
+  for (GameObject* watched : e.watched)
+    if (auto it = watchers_.find(watched); it != watchers_.end() && it->second == &e) watchers_.erase(it);
+  if (e.dirty) std::erase(dirty_, &e);
+  retiredBodies_ = true;
   orderDirty_ = true;  // the movers list is rebuilt before the next step
 }
 
@@ -152,6 +152,7 @@ void Physics2D::attachCollider(Collider& c) {
   body.colliders.push_back(entry.get());
   if (desc.mergeable) mergePending_ = true;
   colliderTags_[&c] = tag;
+  if (colliders_.size() <= tag) colliders_.resize(tag + 1);
   colliders_[tag] = std::move(entry);
 }
 
@@ -190,10 +191,12 @@ void Physics2D::colliderDestroyed(Collider& c) {
   if (e.body) std::erase(e.body->colliders, &e);
   colliderTags_.erase(it);
   // The entry stays until the end events that name it have been dispatched.
+  BodyEntry* body = e.body;
   e.collider = nullptr;
   e.body = nullptr;
-  collidersRemoved_ = true;
-  dropEmptyImplicitBodies();
+  removedTags_.push_back(tag);
+  // The implicit static body of loose colliders goes with its last one.
+  if (body && !body->rigidBody && body->colliders.empty() && body->object) retire(*body);
 }
 
 void Physics2D::effectorChanged(GameObject& object) {
@@ -201,22 +204,11 @@ void Physics2D::effectorChanged(GameObject& object) {
     if (auto* collider = dynamic_cast<Collider*>(c.get())) colliderShapeChanged(*collider);
 }
 
-void Physics2D::dropEmptyImplicitBodies() {
-  bool dropped = false;
-  for (auto& e : bodies_)
-    if (!e->rigidBody && e->colliders.empty() && e->object) {
-      world_->destroyBody(e->id);
-      e->object = nullptr;
-      dropped = true;
-    }
-  if (dropped) removeDeadEntries();
-}
-
 Collider* Physics2D::colliderOf(ColliderId id) const {
   const ColliderDesc* d = world_->desc(id);
   if (!d) return nullptr;
-  auto it = colliders_.find(d->user);
-  return it == colliders_.end() ? nullptr : it->second->collider.get();
+  const ColliderEntry* e = entryOf(d->user);
+  return e ? e->collider.get() : nullptr;
 }
 
 // --- The step ------------------------------------------------------------------------------------
@@ -233,6 +225,10 @@ void Physics2D::step(float dt) {
 }
 
 void Physics2D::syncBeforeStep() {
+  if (retiredBodies_) {
+    std::erase_if(bodies_, [](const std::unique_ptr<BodyEntry>& e) { return !e->object; });
+    retiredBodies_ = false;
+  }
   if (orderDirty_) {
     for (auto& e : bodies_)
       if (e->object) e->depth = depthOf(*e->object);
@@ -273,6 +269,7 @@ void Physics2D::syncBeforeStep() {
 
 void Physics2D::watch(GameObject& object, BodyEntry& entry) {
   watchers_[&object] = &entry;
+  entry.watched.push_back(&object);
   object.watchTransform(true);
 }
 
@@ -305,6 +302,8 @@ void Physics2D::writeBack() {
     GameObject* o = e->raw;
     RigidBody2D* rb = e->rigidBody.get();
     if (!rb || rb->bodyType == BodyType::Static) continue;
+    // A sleeping body is where the last write-back (or code) put it, unless a parent carried it.
+    if (!o->parent() && !world_->isAwake(e->id)) continue;
     Vec2 pos = world_->position(e->id);
     const Vec3 current = o->position();
     if (o->parent()) {
@@ -327,31 +326,29 @@ void Physics2D::deliver(ContactPhase phase, bool trigger, const ColliderEntry& e
   // The body a collider was attached to is on its entry: no component search per event.
   RigidBody2D* rb = entry.body ? entry.body->rigidBody.get() : nullptr;
   GameObject* body = rb ? &rb->gameObject() : nullptr;
+  if (body == &receiver) body = nullptr;
+  // Objects none of whose components answer the moment are not called at all (tiles, mostly).
   if (trigger) {
     const TriggerContact t{&other.gameObject(), &other, &mine};
-    rt_.dispatchTrigger(receiver, phase, t);
-    if (body && body != &receiver) rt_.dispatchTrigger(*body, phase, t);
+    if (receiver.mayAnswer(kMomentTriggers)) rt_.dispatchTrigger(receiver, phase, t);
+    if (body && body->mayAnswer(kMomentTriggers)) rt_.dispatchTrigger(*body, phase, t);
   } else {
     const Contact c{&other.gameObject(), &other, &mine, normal};
-    rt_.dispatchContact(receiver, phase, c);
-    if (body && body != &receiver) rt_.dispatchContact(*body, phase, c);
+    if (receiver.mayAnswer(kMomentContacts)) rt_.dispatchContact(receiver, phase, c);
+    if (body && body->mayAnswer(kMomentContacts)) rt_.dispatchContact(*body, phase, c);
   }
 }
 
 void Physics2D::dispatch() {
   const std::vector<ContactEvent>& events = world_->events();
-  if (events.empty()) return;
   // Copy: handlers may add or remove colliders, which changes the world's list. The buffer is kept, so
   // a steady step allocates nothing.
   batch_.assign(events.begin(), events.end());
   dispatching_ = true;
   for (const ContactEvent& ev : batch_) {
-    auto a = colliders_.find(ev.userA);
-    auto b = colliders_.find(ev.userB);
-    if (a == colliders_.end() || b == colliders_.end()) continue;
-    // Entries are read before any handler runs: a handler that adds colliders may rehash the map.
-    ColliderEntry* ea = a->second.get();
-    ColliderEntry* eb = b->second.get();
+    ColliderEntry* ea = entryOf(ev.userA);
+    ColliderEntry* eb = entryOf(ev.userB);
+    if (!ea || !eb) continue;
     Collider* ca = ea->collider.get();
     Collider* cb = eb->collider.get();
     if (!ca || !cb) continue;  // a removed collider: its end was told when it went
@@ -363,12 +360,10 @@ void Physics2D::dispatch() {
   }
   dispatching_ = false;
   deliverPendingEnds();
-  // Entries of removed colliders are dropped once their end events are out; the map is only walked
-  // when something was removed, not on every step with contacts.
-  if (collidersRemoved_) {
-    std::erase_if(colliders_, [](const auto& kv) { return !kv.second->collider; });
-    collidersRemoved_ = false;
-  }
+  // Entries of removed colliders are dropped once their end events are out.
+  for (uint64_t tag : removedTags_)
+    if (ColliderEntry* e = entryOf(tag); e && !e->collider) colliders_[tag].reset();
+  removedTags_.clear();
 }
 
 void Physics2D::endContactsOf(uint64_t tag, Collider& gone) {
@@ -385,9 +380,8 @@ void Physics2D::deliverPendingEnds() {
   // Index loop: an end handler may destroy more colliders, which adds ends of their own.
   for (size_t i = 0; i < pendingEnds_.size(); ++i) {
     const PendingEnd end = pendingEnds_[i];
-    auto it = colliders_.find(end.survivor);
-    if (it == colliders_.end()) continue;
-    ColliderEntry* entry = it->second.get();
+    ColliderEntry* entry = entryOf(end.survivor);
+    if (!entry) continue;
     Collider* mine = entry->collider.get();
     if (mine && mine->alive()) deliver(ContactPhase::End, end.trigger, *entry, *mine, *end.gone, {});
   }
@@ -410,7 +404,8 @@ Color layerColor(int layer) {
 
 void Physics2D::debugShapes(std::vector<DrawDebugShape>& out, std::vector<std::string>& lines) const {
   std::map<int, bool> layers;
-  for (const auto& [tag, e] : colliders_) {
+  for (const auto& e : colliders_) {
+    if (!e) continue;
     const ColliderDesc* d = world_->desc(e->id);
     if (!d || !d->enabled || !e->body) continue;
     DrawDebugShape s;

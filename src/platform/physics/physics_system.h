@@ -65,6 +65,7 @@ class Physics2D {
     Vec2 before;
     int depth = 0;
     std::vector<ColliderEntry*> colliders;
+    std::vector<GameObject*> watched;  // objects whose moves it hears of (watchers_)
   };
 
   BodyEntry& entryFor(GameObject& object, RigidBody2D* rigidBody);
@@ -79,8 +80,10 @@ class Physics2D {
   /// A collider is going: whatever it touched hears the end of the contact now, while it still exists.
   void endContactsOf(uint64_t tag, Collider& gone);
   void deliverPendingEnds();
-  void dropEmptyImplicitBodies();
-  void removeDeadEntries();
+  ColliderEntry* entryOf(uint64_t tag) const {
+    return tag < colliders_.size() ? colliders_[tag].get() : nullptr;
+  }
+  void retire(BodyEntry& entry);
   void watch(GameObject& object, BodyEntry& entry);
 
   Runtime& rt_;
@@ -99,12 +102,14 @@ class Physics2D {
   std::unordered_map<const GameObject*, BodyEntry*> watchers_;  // objects whose moves concern a body
   std::vector<BodyEntry*> dirty_;
   bool writingBack_ = false;
-  std::unordered_map<uint64_t, std::unique_ptr<ColliderEntry>> colliders_;  // by user tag
+  /// By user tag: tags count up from 1 and are never reused, so an event finds its entries by index.
+  std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+  std::vector<uint64_t> removedTags_;  // entries kept for their end events, dropped after the dispatch
   std::unordered_map<const Collider*, uint64_t> colliderTags_;
   uint64_t nextTag_ = 1;
   bool mergePending_ = false;
-  bool collidersRemoved_ = false;  // entries wait in colliders_ for their end events
   bool orderDirty_ = false;
+  bool retiredBodies_ = false;  // entries without objects wait in bodies_ until the next step
 };
 
 }  // namespace tw
