@@ -12,6 +12,7 @@
 #include "freeplay/hpdjs.h"
 #include "freeplay/nopoup.h"
 #include "freeplay/ui_data.h"
+#include "level/pipes.h"
 #include "level/register_level.h"
 #include "player/doudong.h"
 #include "player/main_camera.h"
@@ -42,6 +43,9 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<Player>("Player");
   registerEnemyComponents(registry);
   registerLevelComponents(registry);
+  registry.add<WarpPipe>("WarpPipe");
+  registry.add<RocketPipe>("RocketPipe");
+  registry.add<PushbackPipe>("PushbackPipe");
 }
 
 }  // namespace game

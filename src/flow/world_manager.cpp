@@ -33,6 +33,16 @@ StateManager& runState() {
   return *StateManager::Instance;
 }
 
+/// The saved lives of the world and spawn of the scene to load, or their defaults where none are saved.
+void reloadLivesAndSpawn(StateManager& state) {
+  state.ResetLive();
+  state.GetLive();
+  state.SaveLive();
+  state.ResetSpawn();
+  state.GetSpawn();
+  state.SaveSpawn();
+}
+
 void showObject(const tw::Ref<tw::GameObject>& object, bool shown) {
   if (object) object->setActive(shown);
 }
@@ -246,12 +256,7 @@ void WorldManager::RestartWorld(float delay) {
   auto batch = runtime().preferences().batch();
   state.loadScene = state.spawnScene;
   state.SaveScene();
-  state.ResetLive();
-  state.GetLive();
-  state.SaveLive();
-  state.ResetSpawn();
-  state.GetSpawn();
-  state.SaveSpawn();
+  reloadLivesAndSpawn(state);
   LoadNextScene(delay);
 }
 
@@ -284,12 +289,7 @@ void WorldManager::SetNextScene(std::string nextScene, int opt) {
     state.SaveScene();
     state.WorldReachedSave();
   }
-  state.ResetLive();
-  state.GetLive();
-  state.SaveLive();
-  state.ResetSpawn();
-  state.GetSpawn();
-  state.SaveSpawn();
+  reloadLivesAndSpawn(state);
 }
 
 void WorldManager::LoadNextScene(float delay) {

@@ -9,6 +9,7 @@
 
 #include "flow/main_menu.h"
 #include "flow/state_manager.h"
+#include "flow/world_manager.h"
 #include "freeplay/ui_data.h"
 #include "game_support/game_runtime.h"
 #include "platform/present/ui.h"
@@ -139,6 +140,28 @@ TEST_F(MainMenuTest, ClosedWorldStaysClosedWithoutTheVideo) {
   rt->tick(kFrame);
   EXPECT_EQ(locks(), "ooooll");
   EXPECT_EQ(rt->preferences().getInt("WorldReached"), 4);
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// Every world button of the shipped menu starts a level the game ships.
+TEST(ShippedMainMenu, EveryWorldButtonLoadsALevel) {
+  for (int world = 1; world <= 5; ++world) {
+    auto rt = makeGameRuntime(TW_ASSETS_DIR);
+    rt->preferences().setInt("WorldReached", 5);
+    rt->loadSceneNow("Main Menu");
+    rt->tick(0.02);
+    const std::string name = "WORLD 0" + std::to_string(world);
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(tw::UiSystem::clickByName(*rt, name));
+    rt->tick(0.02);
+    EXPECT_EQ(rt->activeScene(), name);
+    EXPECT_NE(rt->findFirst<WorldManager>(), nullptr);
+  }
 }
 
 }  // namespace

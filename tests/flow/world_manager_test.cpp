@@ -2,6 +2,7 @@
 // changes and their saved keys, the confirm shortcut, and a scene that lacks what it needs.
 
 #include "game_support/level_fixture.h"
+#include "platform/input/input_event.h"
 #include "platform/present/ui.h"
 
 namespace game::test {
@@ -110,6 +111,29 @@ TEST_F(WorldManagerTest, ASecondFatalContactDuringTheCycleIsIgnoredAndRestartRel
   EXPECT_EQ(rt->timeScale(), 1.0f);
   EXPECT_FALSE(shown("Canvas/Restart Panel"));
   EXPECT_TRUE(wm().playMusicSource->isPlaying());
+}
+
+TEST_F(WorldManagerTest, PanelButtonsAnswerTheMouseAndTouch) {
+  // Mouse (pointer -1) and a finger go down and up on a button's rectangle, as the front-end posts them.
+  auto press = [&](const std::string& path, long pointer) {
+    const tw::CanvasRect r = tw::canvasRect(*rt->findByPath(path));
+    const float x = r.x + r.w / 2, y = r.y + r.h / 2;
+    rt->post(tw::InputEvent::pointerEvent(tw::InputEvent::PointerAction::Down, pointer, x, y));
+    rt->tick(kFrame);
+    rt->post(tw::InputEvent::pointerEvent(tw::InputEvent::PointerAction::Up, pointer, x, y));
+    rt->tick(kFrame);
+  };
+  load();
+  press("Canvas/Pause Button", -1);
+  EXPECT_TRUE(wm().gamePaused);
+  run(kPauseClip);
+  press("Canvas/Pause Panel/Resume Button", 3);
+  run(kPauseClip);
+  EXPECT_FALSE(wm().gamePaused);
+  wm().PlayerRespawn();
+  runUntil([&] { return shown("Canvas/Restart Panel"); });
+  press("Canvas/Restart Panel/Restart Button", 0);
+  EXPECT_TRUE(logged(*rt, "重新场景========0"));
 }
 
 TEST_F(WorldManagerTest, RestartOutsideADeathOnlyClicks) {

@@ -144,6 +144,12 @@ TEST_P(PlayThrough, EndsWhereTheTableSays) {
 
 std::string proofName(const ::testing::TestParamInfo<Proof>& info) {
   std::string name = fs::path(info.param.script).stem().string();
+  // One script may be checked at several frames: later rows of a script carry their frame count.
+  for (const Proof& other : readTable())
+    if (other.script == info.param.script && other.line < info.param.line) {
+      name += "_at_" + std::to_string(info.param.frames);
+      break;
+    }
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name.empty() ? "line" + std::to_string(info.param.line) : name;

@@ -117,10 +117,10 @@ void Runtime::tick(double realSeconds) {
       deliverHostCallback(cb.operation, cb.argument);
   runStarts();
   runPhysics();
-  runMoment(frameList_, &Component::onFrame);
+  runMoment<&Component::onFrame>(frames_);
   runDelayedCalls();
   runSequences(false);
-  runMoment(afterFrameList_, &Component::onAfterFrame);
+  runMoment<&Component::onAfterFrame>(afterFrames_);
   for (auto& system : afterFrameSystems_) system(*this);
   for (auto& system : visibilitySystems_) system(*this);
   frontEnd_->present(*this);
@@ -140,6 +140,7 @@ void Runtime::runStarts() {
       continue;
     }
     c->started_ = true;
+    runnableChanged();
     guarded(*c, [c] { c->onStart(); });
   }
 }
@@ -152,7 +153,7 @@ void Runtime::runPhysics() {
   while (physicsAccumulator_ + kTimeSlack >= step) {
     physicsAccumulator_ -= step;
     time_.inStep = true;
-    runMoment(stepList_, &Component::onStep);
+    runMoment<&Component::onStep>(steps_);
     if (physics_) physics_->step(step);
     time_.inStep = false;
     if (++steps >= settings_.maxStepsPerFrame) {
@@ -163,13 +164,28 @@ void Runtime::runPhysics() {
   if (physicsAccumulator_ < 0.0) physicsAccumulator_ = 0.0;
 }
 
-void Runtime::runMoment(std::vector<Component*>& list, void (Component::*moment)()) {
-  // New components appended during the loop wait for the next frame (they have not started).
-  const size_t count = list.size();
+void Runtime::rebuildRunnable() {
+  builtEpoch_ = runnableEpoch_;
+  for (MomentList* list : {&steps_, &frames_, &afterFrames_}) {
+    list->runnable.clear();
+    for (Component* c : list->all)
+      if (c->started_ && c->isActiveAndEnabled()) list->runnable.push_back(c);
+  }
+}
+
+template <void (Component::*Moment)()>
+void Runtime::runMoment(MomentList& list) {
+  if (builtEpoch_ != runnableEpoch_) rebuildRunnable();
+  // Components that start during the loop wait for the next frame. One that a moment of this loop
+  // disables or destroys must not run after it: only then is each remaining one checked.
+  // The list itself changes only between loops (rebuilt above, pruned after the frame).
+  const uint64_t epoch = runnableEpoch_;
+  Component* const* items = list.runnable.data();
+  const size_t count = list.runnable.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = list[i];
-    if (!c->started_ || !c->isActiveAndEnabled()) continue;
-    guarded(*c, [c, moment] { (c->*moment)(); });
+    Component* c = items[i];
+    if (runnableEpoch_ != epoch && !(c->started_ && c->isActiveAndEnabled())) continue;
+    guarded(*c, [c] { (c->*Moment)(); });
   }
 }
 
@@ -345,9 +361,9 @@ void Runtime::createComponent(Component& c) {
   if (c.created_ || !c.alive()) return;
   c.created_ = true;
   const uint32_t moments = c.type().moments;
-  if (moments & kMomentStep) stepList_.push_back(&c);
-  if (moments & kMomentFrame) frameList_.push_back(&c);
-  if (moments & kMomentAfterFrame) afterFrameList_.push_back(&c);
+  if (moments & kMomentStep) steps_.all.push_back(&c);
+  if (moments & kMomentFrame) frames_.all.push_back(&c);
+  if (moments & kMomentAfterFrame) afterFrames_.all.push_back(&c);
   byType_[&c.type()].push_back(&c);
   guarded(c, [&c] { c.onCreate(); });
   if (c.enabled_ && c.gameObject().activeInHierarchy()) enableComponent(c);
@@ -356,6 +372,7 @@ void Runtime::createComponent(Component& c) {
 void Runtime::enableComponent(Component& c) {
   if (c.enabledSeen_ || !c.alive()) return;
   c.enabledSeen_ = true;
+  runnableChanged();
   guarded(c, [&c] { c.onEnable(); });
   if (!c.started_) pendingStart_.push_back(&c);
 }
@@ -363,6 +380,7 @@ void Runtime::enableComponent(Component& c) {
 void Runtime::disableComponent(Component& c) {
   if (!c.enabledSeen_) return;
   c.enabledSeen_ = false;
+  runnableChanged();
   guarded(c, [&c] { c.onDisable(); });
 }
 
@@ -417,6 +435,7 @@ void Runtime::killComponent(Component& c) {
   if (c.enabledSeen_) disableComponent(c);
   if (c.created_) guarded(c, [&c] { c.onDestroy(); });
   c.markDead();
+  runnableChanged();
   listsDirty_ = true;
 }
 
@@ -444,9 +463,10 @@ void Runtime::freeDestroyed() {
   if (!runningSequences_) std::erase_if(sequences_, [](const RunningSequence& r) { return !r.owner; });
   listsDirty_ = false;
   auto dead = [](Component* c) { return !c->alive(); };
-  std::erase_if(stepList_, dead);
-  std::erase_if(frameList_, dead);
-  std::erase_if(afterFrameList_, dead);
+  for (MomentList* list : {&steps_, &frames_, &afterFrames_}) {
+    std::erase_if(list->all, dead);
+    std::erase_if(list->runnable, dead);
+  }
   std::erase_if(pendingStart_, dead);
   for (auto& [type, list] : byType_) std::erase_if(list, dead);
   for (GameObject* o : componentsToFree_) {
@@ -552,30 +572,28 @@ void Runtime::dispatchBecameInvisible(GameObject& object) {
 // Scenes and templates
 
 void Runtime::loadSceneNow(const std::string& name) {
-  pendingScene_ = name;
-  performSceneLoad();
+  pendingScene_.clear();
+  SceneLoader loader(*this);
+  const SceneLoader::Parsed parsed = loader.parseScene(name);  // a bad file leaves the running scene alone
+  unloadScene();
+  activeScene_ = name;
+  loader.buildScene(parsed);
 }
 
 void Runtime::performRequestedSceneLoad() {
-  const std::string name = pendingScene_;
+  const std::string name = std::exchange(pendingScene_, std::string());
   SceneLoader loader(*this);
+  SceneLoader::Parsed parsed;
   try {
-    (void)loader.parseScene(name);
+    parsed = loader.parseScene(name);
   } catch (const SceneError& e) {
     // A scene that is not there (a stale saved name, a typo in a level) must not end the game: the
-    // running scene stays, untouched, and the error is logged. Broken data inside a scene still stops
-    // the run below, with its message.
-    pendingScene_.clear();
+    // running scene stays, untouched, and the error is logged. Broken data found while building still
+    // stops the run, with its message.
     log_.error(std::string("scene load refused, the current scene stays: ") + e.what());
     return;
   }
-  performSceneLoad();
-}
-
-void Runtime::performSceneLoad() {
-  const std::string name = std::exchange(pendingScene_, std::string());
-  SceneLoader loader(*this);
-  const SceneLoader::Parsed parsed = loader.parseScene(name);  // a bad file leaves the running scene alone
+  // Parsed once: the file is not read again to build it.
   unloadScene();
   activeScene_ = name;
   loader.buildScene(parsed);

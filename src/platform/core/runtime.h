@@ -225,6 +225,19 @@ class Runtime {
     uint64_t readyFrame = 0;
   };
 
+  // Per moment: every created component that answers it (creation order), and the exact list of
+  // those that run now (started, enabled, on an active object). The runnable lists are rebuilt only
+  // when something started, enabled, disabled or died, so a frame's loop reads nothing but them.
+  struct MomentList {
+    std::vector<Component*> all;
+    std::vector<Component*> runnable;
+  };
+  MomentList steps_, frames_, afterFrames_;
+  uint64_t runnableEpoch_ = 1;  // bumped whenever a component may have started or stopped running
+  uint64_t builtEpoch_ = 0;     // the epoch the runnable lists were built at
+  void runnableChanged() { ++runnableEpoch_; }
+  void rebuildRunnable();
+
   // Object life.
   GameObject& newObject(const std::string& name, GameObject* parent);
   void attach(GameObject& object, GameObject* parent, int index = -1);
@@ -248,12 +261,13 @@ class Runtime {
   // Frame phases.
   void runStarts();
   void runPhysics();
-  void runMoment(std::vector<Component*>& list, void (Component::*moment)());
+  /// The moment is a template argument: each loop makes a plain virtual call.
+  template <void (Component::*Moment)()>
+  void runMoment(MomentList& list);
   void runDelayedCalls();
   void runSequences(bool endOfFrame);
   void scheduleSequence(RunningSequence& running);
   void freeDestroyed();
-  void performSceneLoad();
   void performRequestedSceneLoad();
   void unloadScene();
 
@@ -296,7 +310,6 @@ class Runtime {
   std::map<std::string, TemplateTree> sceneTemplates_;  // the running scene's templates
   std::vector<GameObject*> roots_;
   std::vector<Component*> pendingStart_;
-  std::vector<Component*> stepList_, frameList_, afterFrameList_;
   std::unordered_map<const ComponentType*, std::vector<Component*>> byType_;
   std::vector<DelayedCall> delayedCalls_;
   std::vector<DelayedDestroy> delayedDestroys_;
