@@ -66,11 +66,16 @@ Session::Session(const Options& options) : options_(options) {
   rt.log().keepInMemory();
   rt.log().addTerminal();
   if (!options_.logFile.empty()) rt.log().addFile(options_.logFile);
-  for (const PrefArgument& p : options_.prefs) {
-    if (std::holds_alternative<int32_t>(p.value)) rt.preferences().setInt(p.key, std::get<int32_t>(p.value));
-    if (std::holds_alternative<float>(p.value)) rt.preferences().setFloat(p.key, std::get<float>(p.value));
-    if (std::holds_alternative<std::string>(p.value))
-      rt.preferences().setString(p.key, std::get<std::string>(p.value));
+  {
+    // The values given on the command line are one change: saved together or not at all.
+    auto batch = rt.preferences().batch();
+    for (const PrefArgument& p : options_.prefs) {
+      if (std::holds_alternative<int32_t>(p.value))
+        rt.preferences().setInt(p.key, std::get<int32_t>(p.value));
+      if (std::holds_alternative<float>(p.value)) rt.preferences().setFloat(p.key, std::get<float>(p.value));
+      if (std::holds_alternative<std::string>(p.value))
+        rt.preferences().setString(p.key, std::get<std::string>(p.value));
+    }
   }
   rt.wallClock().setStart(options_.now ? *options_.now : tw::WallClock::systemLocalEpochSeconds());
   tw::Runtime* raw = runtime_.get();

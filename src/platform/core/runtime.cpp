@@ -42,7 +42,7 @@ Runtime::~Runtime() {
   // Sequences hold coroutine frames whose locals may refer to objects: end them first.
   sequences_.clear();
   newSequences_.clear();
-  for (GameObject* root : std::vector<GameObject*>(roots_)) destroy(*root);
+  destroyRoots(0, [](const GameObject&) { return true; });
   templates_.clear();
   freeDestroyed();
 }
@@ -418,6 +418,15 @@ void Runtime::destroy(GameObject& object) {
   detach(object);
 }
 
+void Runtime::destroyRoots(size_t first, bool (*pick)(const GameObject&)) {
+  // A snapshot: onDestroy may create or destroy objects. The dead stay in memory until freeDestroyed.
+  const std::vector<GameObject*> roots(
+      roots_.begin() + static_cast<std::ptrdiff_t>(std::min(first, roots_.size())), roots_.end());
+  for (GameObject* root : roots)
+    if (!root->destroyed() && pick(*root)) killObject(*root);
+  std::erase_if(roots_, [](const GameObject* root) { return root->destroyed(); });
+}
+
 void Runtime::killObject(GameObject& object) {
   for (size_t i = 0; i < object.components_.size(); ++i) killComponent(*object.components_[i]);
   for (size_t i = 0; i < object.children_.size(); ++i) killObject(*object.children_[i]);
@@ -600,8 +609,7 @@ void Runtime::performRequestedSceneLoad() {
 }
 
 void Runtime::unloadScene() {
-  for (GameObject* root : std::vector<GameObject*>(roots_))
-    if (!root->keep_) destroy(*root);
+  destroyRoots(0, [](const GameObject& root) { return !root.keptAcrossScenes(); });
   sceneTemplates_.clear();
   freeDestroyed();
 }

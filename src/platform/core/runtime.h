@@ -250,6 +250,9 @@ class Runtime {
   void activationChanged(GameObject& object, bool wasActive);
   void putToSleep(GameObject& object);
   void killObject(GameObject& object);
+  /// Destroys the roots from index `first` on that `pick` chooses, in one pass over the list: destroying
+  /// them one by one would search the list for each and take quadratic time on a large scene.
+  void destroyRoots(size_t first, bool (*pick)(const GameObject&));
   void killComponent(Component& component);
 
   template <class Fn>

@@ -202,8 +202,7 @@ SceneLoader::Parsed SceneLoader::parseScene(const std::string& name) const {
 void SceneLoader::abandonBuild(size_t rootsBefore) {
   --rt_.building_;
   // Take down what was half built; the roots from before (run-long objects) stay.
-  std::vector<GameObject*> built(rt_.roots_.begin() + static_cast<long>(rootsBefore), rt_.roots_.end());
-  for (GameObject* root : built) rt_.destroy(*root);
+  rt_.destroyRoots(rootsBefore, [](const GameObject&) { return true; });
   rt_.sceneTemplates_.clear();
   rt_.freeDestroyed();
 }
