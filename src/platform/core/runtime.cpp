@@ -40,8 +40,7 @@ Runtime::Runtime(const ComponentRegistry& registry, RuntimeConfig config,
 
 Runtime::~Runtime() {
   // Sequences hold coroutine frames whose locals may refer to objects: end them first.
-  sequences_.clear();
-  newSequences_.clear();
+  scheduler_.endAllSequences();
   destroyRoots(0, [](const GameObject&) { return true; });
   templates_.clear();
   freeDestroyed();
@@ -118,13 +117,13 @@ void Runtime::tick(double realSeconds) {
   runStarts();
   runPhysics();
   runMoment<&Component::onFrame>(frames_);
-  runDelayedCalls();
-  runSequences(false);
+  scheduler_.runDelayedCalls();
+  scheduler_.runSequences(false);
   runMoment<&Component::onAfterFrame>(afterFrames_);
   for (auto& system : afterFrameSystems_) system(*this);
   for (auto& system : visibilitySystems_) system(*this);
   frontEnd_->present(*this);
-  runSequences(true);
+  scheduler_.runSequences(true);
   freeDestroyed();
   if (!pendingScene_.empty()) performRequestedSceneLoad();
 }
@@ -189,125 +188,20 @@ void Runtime::runMoment(MomentList& list) {
   }
 }
 
-void Runtime::runDelayedCalls() {
-  if (!delayedDestroys_.empty()) {
-    std::vector<DelayedDestroy> due;
-    std::erase_if(delayedDestroys_, [&](DelayedDestroy& d) {
-      if (!d.object) return true;
-      if (d.due > time_.gameTime + kTimeSlack) return false;
-      due.push_back(d);
-      return true;
-    });
-    for (auto& d : due)
-      if (GameObject* o = d.object.get()) destroy(*o);
-  }
-  if (delayedCalls_.empty()) return;
-  // Calls made by a due call are appended and wait for their own time.
-  const size_t count = delayedCalls_.size();
-  for (size_t i = 0; i < count; ++i) {
-    DelayedCall& call = delayedCalls_[i];
-    Component* c = call.component.get();
-    if (!c || call.due > time_.gameTime + kTimeSlack) continue;
-    call.component = nullptr;
-    if (!c->isActiveAndEnabled()) continue;
-    const std::string operation = call.operation;
-    callGuarded(*c, operation);
-  }
-  std::erase_if(delayedCalls_, [](const DelayedCall& call) { return !call.component; });
-}
-
-void Runtime::scheduleSequence(RunningSequence& running) {
-  SequenceWait& wait = running.sequence.wait();
-  switch (wait.kind) {
-    case SequenceWait::Kind::GameSeconds:
-      running.due = time_.gameTime + wait.seconds;
-      break;
-    case SequenceWait::Kind::RealSeconds:
-      running.due = time_.realTime + wait.seconds;
-      break;
-    default:
-      running.due = 0.0;
-      break;
-  }
-  running.readyFrame = time_.frame + 1;
-}
-
-void Runtime::runSequences(bool endOfFrame) {
-  if (sequences_.empty()) return;
-  runningSequences_ = true;
-  for (RunningSequence& running : sequences_) {
-    Component* owner = running.owner.get();
-    // A sequence ends with its object: destroyed or deactivated.
-    if (!owner || !owner->gameObject().activeInHierarchy() || running.sequence.done()) {
-      running.owner = nullptr;
-      continue;
-    }
-    const SequenceWait& wait = running.sequence.wait();
-    bool due = false;
-    switch (wait.kind) {
-      case SequenceWait::Kind::EndOfFrame:
-        due = endOfFrame;
-        break;
-      case SequenceWait::Kind::GameSeconds:
-        due = !endOfFrame && time_.gameTime + kTimeSlack >= running.due;
-        break;
-      case SequenceWait::Kind::RealSeconds:
-        due = !endOfFrame && time_.realTime + kTimeSlack >= running.due;
-        break;
-      case SequenceWait::Kind::NextFrame:
-      case SequenceWait::Kind::None:
-        due = !endOfFrame && time_.frame >= running.readyFrame;
-        break;
-      case SequenceWait::Kind::Condition:
-        due = !endOfFrame && wait.condition && wait.condition();
-        break;
-    }
-    if (!due) continue;
-    if (!guarded(*owner, [&running] { running.sequence.resume(); })) {
-      running.owner = nullptr;
-      continue;
-    }
-    if (running.sequence.done())
-      running.owner = nullptr;
-    else
-      scheduleSequence(running);
-  }
-  runningSequences_ = false;
-  std::erase_if(sequences_, [](const RunningSequence& r) { return !r.owner; });
-  for (auto& r : newSequences_) sequences_.push_back(std::move(r));
-  newSequences_.clear();
-}
-
-void Runtime::startSequence(Component& owner, Sequence sequence) {
-  if (!sequence.valid()) return;
-  RunningSequence running{Ref<Component>(&owner), std::move(sequence)};
-  if (!guarded(owner, [&running] { running.sequence.resume(); })) return;
-  if (running.sequence.done()) return;
-  scheduleSequence(running);
-  // A sequence that waits for the end of the frame it started in resumes in this frame's end phase.
-  if (runningSequences_)
-    newSequences_.push_back(std::move(running));
-  else
-    sequences_.push_back(std::move(running));
-}
-
-void Runtime::stopSequences(Component& owner) {
-  for (auto* list : {&sequences_, &newSequences_})
-    for (RunningSequence& r : *list)
-      if (r.owner.get() == &owner) r.owner = nullptr;
-  if (!runningSequences_) std::erase_if(sequences_, [](const RunningSequence& r) { return !r.owner; });
-}
-
 void Runtime::invoke(Component& component, const std::string& operation, float delay) {
-  if (!component.type().operation(operation))
-    throw OperationError("no operation \"" + operation + "\" on " + component.type().name);
-  delayedCalls_.push_back({Ref<Component>(&component), operation, time_.gameTime + std::max(0.0f, delay)});
+  scheduler_.invoke(component, operation, delay);
 }
 
 void Runtime::cancelInvoke(Component& component, const std::string& operation) {
-  for (DelayedCall& call : delayedCalls_)
-    if (call.component.get() == &component && (operation.empty() || call.operation == operation))
-      call.component = nullptr;
+  scheduler_.cancelInvoke(component, operation);
+}
+
+void Runtime::startSequence(Component& owner, Sequence sequence) {
+  scheduler_.startSequence(owner, std::move(sequence));
+}
+
+void Runtime::stopSequences(Component& owner) {
+  scheduler_.stopSequences(owner);
 }
 
 void Runtime::callOperation(Component& component, const std::string& operation,
@@ -453,7 +347,7 @@ void Runtime::destroy(GameObject& object, float delay) {
     destroy(object);
     return;
   }
-  delayedDestroys_.push_back({Ref<GameObject>(&object), time_.gameTime + delay});
+  scheduler_.destroyLater(object, delay);
 }
 
 void Runtime::destroyComponent(Component& component) {
@@ -469,7 +363,7 @@ void Runtime::freeDestroyed() {
   if (!listsDirty_) return;
   // Sequence locals may refer to their owner: they go while its memory is still there (a scene load
   // frees owners after the frame's last sequence phase).
-  if (!runningSequences_) std::erase_if(sequences_, [](const RunningSequence& r) { return !r.owner; });
+  scheduler_.dropEnded();
   listsDirty_ = false;
   auto dead = [](Component* c) { return !c->alive(); };
   for (MomentList* list : {&steps_, &frames_, &afterFrames_}) {

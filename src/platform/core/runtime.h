@@ -31,6 +31,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/scheduler.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/input_queue.h"
@@ -209,22 +210,6 @@ class Runtime {
   friend class Component;
   friend class SceneLoader;
 
-  struct DelayedCall {
-    Ref<Component> component;
-    std::string operation;
-    double due;
-  };
-  struct DelayedDestroy {
-    Ref<GameObject> object;
-    double due;
-  };
-  struct RunningSequence {
-    Ref<Component> owner;
-    Sequence sequence;
-    double due = 0.0;
-    uint64_t readyFrame = 0;
-  };
-
   // Per moment: every created component that answers it (creation order), and the exact list of
   // those that run now (started, enabled, on an active object). The runnable lists are rebuilt only
   // when something started, enabled, disabled or died, so a frame's loop reads nothing but them.
@@ -267,9 +252,6 @@ class Runtime {
   /// The moment is a template argument: each loop makes a plain virtual call.
   template <void (Component::*Moment)()>
   void runMoment(MomentList& list);
-  void runDelayedCalls();
-  void runSequences(bool endOfFrame);
-  void scheduleSequence(RunningSequence& running);
   void freeDestroyed();
   void performRequestedSceneLoad();
   void unloadScene();
@@ -314,11 +296,7 @@ class Runtime {
   std::vector<GameObject*> roots_;
   std::vector<Component*> pendingStart_;
   std::unordered_map<const ComponentType*, std::vector<Component*>> byType_;
-  std::vector<DelayedCall> delayedCalls_;
-  std::vector<DelayedDestroy> delayedDestroys_;
-  std::vector<RunningSequence> sequences_;
-  std::vector<RunningSequence> newSequences_;
-  bool runningSequences_ = false;
+  Scheduler scheduler_{*this};
   bool listsDirty_ = false;
   std::string pendingScene_;
   std::string activeScene_;
