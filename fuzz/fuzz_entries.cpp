@@ -57,17 +57,19 @@ void run(Runtime& rt, int frames) {
 }  // namespace
 
 const std::string& workFolder() {
-  static const std::string folder = [] {
+  // Never freed: the clean-up at exit runs after static objects are gone and must still know the path.
+  static const std::string* folder = [] {
     const fs::path where = fs::temp_directory_path() / ("tw_fuzz_" + std::to_string(::getpid()));
     fs::remove_all(where);
     fs::copy(TW_ASSETS_DIR, where, fs::copy_options::recursive);
+    auto* path = new std::string(where.string());
     std::atexit([] {
       std::error_code ignored;
-      fs::remove_all(workFolder(), ignored);
+      fs::remove_all(*folder, ignored);
     });
-    return where.string();
+    return path;
   }();
-  return folder;
+  return *folder;
 }
 
 void loadScene(const uint8_t* data, size_t size) {
