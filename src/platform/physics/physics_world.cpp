@@ -33,7 +33,8 @@ BodyType fromB2(b2BodyType type) {
 PhysicsWorld::Impl::Impl(Vec2 gravity, const LayerMatrix& matrix)
     : world(std::make_unique<b2World>(tw::toB2(gravity))), layers(matrix) {
   world->SetContactFilter(this);
-  world->SetContactListener(this);
+  // The contact callbacks serve one-way surfaces only: they are hooked up with the first one, so the
+  // engine calls nothing per contact in scenes without them.
 }
 
 BodySlot* PhysicsWorld::Impl::body(BodyId id) {

@@ -25,12 +25,9 @@ std::string inQuotes(const std::string& s) {
   return "\"" + s + "\"";
 }
 
+// The loaders' reading: size and nesting bounded, every failure naming the file.
 Json parseJsonFile(const std::string& file) {
-  try {
-    return Json::parse(readTextFile(file));
-  } catch (const Json::parse_error& e) {
-    throw SceneError(file + ": not valid JSON: " + e.what());
-  }
+  return tw::parseJsonFile(file);
 }
 
 // Reads map data with the context of every message: "map.tmj: layer "Ground": object 3 "Goomba"".
@@ -468,12 +465,7 @@ const MapTile* TiledMap::tile(uint32_t gid) const {
 }
 
 TiledMap parseTiledMap(const std::string& text, const std::string& file) {
-  Json j;
-  try {
-    j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw SceneError(file + ": not valid JSON: " + e.what());
-  }
+  const Json j = parseJsonText(text, file);
   TiledMap map;
   map.file = file;
   MapReader(map, fs::path(file).parent_path()).read(j);
