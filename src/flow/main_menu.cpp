@@ -1,7 +1,5 @@
 #include "flow/main_menu.h"
 
-#include <algorithm>
-
 #include "flow/saved_keys.h"
 #include "flow/state_manager.h"
 #include "flow/vocabulary.h"
@@ -14,7 +12,7 @@ namespace game {
 namespace {
 
 /// Worlds open at every menu start.
-constexpr int32_t kWorldsAlwaysOpen = 4;
+constexpr int32_t kWorldsOpenAtStart = 4;
 constexpr int32_t kStartLives = 3;
 /// Reward code of the video that opens one more world.
 constexpr int32_t kUnlockWorldReward = 2;
@@ -45,8 +43,9 @@ void MainMenu::onStart() {
 
 void MainMenu::openWorlds() {
   tw::Preferences& prefs = runtime().preferences();
-  // Worlds 1 to 4 are always open; a fifth opened earlier (finished or bought with a video) stays open.
-  prefs.setInt(keys::WorldReached, std::max(prefs.getInt(keys::WorldReached, 0), kWorldsAlwaysOpen));
+  // Worlds 1 to 4 open at every menu start. An assignment, not a raise: the fifth world is opened
+  // again by finishing the fourth or by a video, each time the menu starts.
+  prefs.setInt(keys::WorldReached, kWorldsOpenAtStart);
   // Progress saved under the older key moves over once.
   if (prefs.hasKey(keys::LevelReached)) {
     prefs.setInt(keys::WorldReached, prefs.getInt(keys::LevelReached));

@@ -59,8 +59,8 @@ struct OpenCase {
 TEST_F(MainMenuTest, MenuStartOpensWorlds) {
   const OpenCase cases[] = {
       {"first launch", {}, 4, "ooooll"},
-      // Opened earlier (world 4 finished, or a video): it stays open.
-      {"stored 5", {{"WorldReached", 5}}, 5, "oooool"},
+      // Assigned, not raised: a fifth world opened earlier is closed again.
+      {"stored 5", {{"WorldReached", 5}}, 4, "ooooll"},
       {"stored 2 is raised", {{"WorldReached", 2}}, 4, "ooooll"},
       {"older key 2 wins once", {{"LevelReached", 2}, {"WorldReached", 5}}, 2, "oollll"},
   };
@@ -152,12 +152,16 @@ namespace {
 TEST(ShippedMainMenu, EveryWorldButtonLoadsALevel) {
   for (int world = 1; world <= 5; ++world) {
     auto rt = makeGameRuntime(TW_ASSETS_DIR);
-    rt->preferences().setInt("WorldReached", 5);
     rt->loadSceneNow("Main Menu");
     rt->tick(0.02);
     const std::string name = "WORLD 0" + std::to_string(world);
     SCOPED_TRACE(name);
     ASSERT_TRUE(tw::UiSystem::clickByName(*rt, name));
+    if (world == 5) {  // closed at every menu start: a video opens it, then the tap starts it
+      rt->tick(0.02);
+      ASSERT_TRUE(rt->deliverHostCallback("viewsuccess", ""));
+      ASSERT_TRUE(tw::UiSystem::clickByName(*rt, name));
+    }
     rt->tick(0.02);
     EXPECT_EQ(rt->activeScene(), name);
     EXPECT_NE(rt->findFirst<WorldManager>(), nullptr);
