@@ -93,6 +93,17 @@ TEST_F(SceneTest, RunLongObjectsSurviveLoadsAndLaterInstancesDestroyThemselves) 
   EXPECT_EQ(recorder("Keeper")->label, "keeper");
 }
 
+TEST_F(SceneTest, EachRuntimeKeepsItsOwnRunLongInstance) {
+  rt->loadSceneNow("two");
+  std::unique_ptr<Runtime> second = makeRuntime();
+  second->loadSceneNow("two");
+  // The second runtime's first instance is its own, not a copy to throw away.
+  Singleton* mine = second->findFirst<Singleton>();
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(Singleton::instance, mine);
+  EXPECT_NE(rt->findFirst<Singleton>(), nullptr);
+}
+
 struct BadScene {
   const char* scene;
   const char* expected;  // every part must appear in the message

@@ -179,6 +179,10 @@ class Runtime {
   const std::string& activeScene() const { return activeScene_; }
   bool sceneLoadPending() const { return !pendingScene_.empty(); }
 
+  /// This runtime's run-long instance of a component type (see singleton.h). Each runtime keeps its
+  /// own, so two runtimes in one process (tools, tests) never take each other's slot.
+  Ref<Component>& singletonSlot(const ComponentType& type) { return singletons_[&type]; }
+
   // Delayed calls and sequences (components use their own helpers).
   void invoke(Component& component, const std::string& operation, float delay);
   void cancelInvoke(Component& component, const std::string& operation);
@@ -300,6 +304,7 @@ class Runtime {
   bool listsDirty_ = false;
   std::string pendingScene_;
   std::string activeScene_;
+  std::unordered_map<const ComponentType*, Ref<Component>> singletons_;
 };
 
 template <class Fn>

@@ -1,6 +1,7 @@
 #pragma once
-// The rule of the run-long components: the first instance created takes the class-wide slot and keeps
-// its object across scene loads; any later instance destroys its own object at once.
+// The rule of the run-long components: the first instance created in a runtime takes the slot and keeps
+// its object across scene loads; any later instance in that runtime destroys its own object at once.
+// The runtime decides who is first; the class-wide pointer the game reads follows the winner.
 
 #include "platform/core/runtime.h"
 
@@ -9,10 +10,12 @@ namespace tw {
 /// Returns true when `self` became the instance; false when its object was destroyed instead.
 template <class T>
 bool claimSingleton(T& self, T*& slot) {
-  if (slot && slot != &self && slot->alive()) {
+  Ref<Component>& claimed = self.runtime().singletonSlot(self.type());
+  if (claimed && claimed.get() != &self) {
     self.runtime().destroy(self.gameObject());
     return false;
   }
+  claimed = &self;
   slot = &self;
   self.runtime().keepAcrossScenes(self.gameObject());
   return true;
