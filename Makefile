@@ -2,7 +2,7 @@
 PRESET ?= dev
 ARGS ?=
 
-.PHONY: run test asan-test bench format check-format clean previews tilesets
+.PHONY: run test asan-test bench format check-format clean previews tilesets fuzz
 
 run:
 	@bash scripts/play $(ARGS)
@@ -36,11 +36,7 @@ fuzz:
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
-check-# A minute of in-process fuzzing for each loader (FUZZ_SECONDS to change it).
-fuzz:
-	@bash scripts/fuzz $(or $(FUZZ_SECONDS),60)
-
-format:
+check-format:
 	@bash scripts/check-format
 
 clean:
