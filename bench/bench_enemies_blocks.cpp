@@ -243,12 +243,7 @@ void BM_GameFrame(benchmark::State& s) {
 BENCHMARK(BM_BareWorldStep);
 BENCHMARK(BM_GameFrame);
 
-template <class Fn>
-double secondsPerCall(int rounds, Fn&& fn) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-}
+using bench::secondsPerCall;
 
 void printRatios() {
   // Best of several fresh levels each, taken in turn so machine noise hits both alike.

@@ -131,12 +131,7 @@ void BM_LevelFrame(benchmark::State& s) {
 BENCHMARK(BM_BareLevelStep);
 BENCHMARK(BM_LevelFrame);
 
-template <class Fn>
-double secondsPerCall(int rounds, Fn&& fn) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-}
+using bench::secondsPerCall;
 
 void printRatios() {
   // Best of fresh levels, taken in turn so machine noise hits both alike.

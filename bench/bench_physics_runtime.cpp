@@ -149,13 +149,6 @@ BENCHMARK(BM_RuntimeTick);
 BENCHMARK(BM_RuntimePhysicsStep);
 BENCHMARK(BM_RuntimeTickMergedTiles);
 
-template <class Fn>
-double secondsPerCall(int rounds, Fn&& fn) {
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < rounds; ++i) fn();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
-}
-
 void printRatios() {
   // Best of several fresh scenes each, taken in turn so machine noise hits all of them alike.
   double bare = 1e9, tick = 1e9, physics = 1e9, merged = 1e9;
