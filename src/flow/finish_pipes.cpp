@@ -27,56 +27,11 @@ void FinishPipe::describe(tw::TypeBuilder<FinishPipe>& t) {
 
 void FinishPipe::onCreate() {
   t_WorldManager = &sceneWorldManager(*this);
+  // Found without the warp pipes' checks: a finish pipe missing a child fails when used, as it always has.
   playerMovement = runtime().findFirst<PlayerMovement>();
   startCatch = gameObject().findChild(children::StartCatch);
   endCatch = gameObject().findChild(children::EndCatch);
   if (tw::GameObject* parent = gameObject().parent()) stop = parent->findChild(children::PlatformStop);
-}
-
-void FinishPipe::onContactBegin(const tw::Contact& contact) {
-  if (game::isPlayer(contact.other)) isPlayer = true;
-}
-
-void FinishPipe::onContactPersist(const tw::Contact& contact) {
-  if (game::isPlayer(contact.other)) isPlayer = true;
-}
-
-void FinishPipe::onContactEnd(const tw::Contact& contact) {
-  if (!game::isPlayer(contact.other)) return;
-  showCrouchButton(false);
-  isPlayer = false;
-}
-
-void FinishPipe::showCrouchButton(bool shown) {
-  if (!playerMovement || !playerMovement->crouchButton) return;
-  const float s = shown ? 1.0f : 0.0f;
-  playerMovement->crouchButton->setLocalScale({s, s, s});
-}
-
-void FinishPipe::onFrame() {
-  if (!isPlayer) return;
-  const tw::Vec3 from = startCatch->position();
-  const tw::Vec3 to = endCatch->position();
-  const tw::Vec2 line{to.x - from.x, to.y - from.y};
-  const float length = line.length();
-  const tw::Vec2 direction = length > 0.0f ? tw::Vec2{line.x / length, line.y / length} : line;
-  const tw::RaycastHit hit =
-      tw::raycast(runtime(), {from.x, from.y}, direction, length, tw::defaultRaycastLayers(runtime()));
-  if (!hit || !hit.object->tagIs(tags::Player)) {
-    showCrouchButton(false);
-    return;
-  }
-  if (entered) return;
-  if (!playerMovement->isCrouching) {
-    // Lets a touch player crouch here.
-    showCrouchButton(true);
-    return;
-  }
-  isMoving = true;
-  entered = true;
-  if (audioSource) audioSource->playOneShot(pipeDownClip);
-  playerMovement->AutomaticCrouch();
-  showCrouchButton(false);
 }
 
 void FinishPipe::onStep() {
