@@ -9,7 +9,6 @@
 #include <map>
 #include <set>
 
-#include "headless.h"
 #include "platform/core/builtins.h"
 #include "platform/present/rendering.h"
 #include "platform/present/ui.h"

@@ -5,12 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "desktop.h"
 #include "headless.h"
 #include "options.h"
 #include "platform/input/input_script.h"
 #include "platform/scene/scene_error.h"
+#include "sdl_module.h"
 #include "session.h"
+
+namespace {
+
+// What of the run needs the SDL module, for the message when it is missing.
+const char* sdlNeededBy(const app::Options& o) {
+  if (!o.headless) return "the window";
+  return o.screenshotFile.empty() ? "--screenshot-every" : "--screenshot";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   app::Options options;
@@ -24,9 +34,21 @@ int main(int argc, char** argv) {
     std::fputs(app::usageText(), stdout);
     return 0;
   }
+  // The window and pictures need the SDL module: found first, before anything of the run is touched.
+  const app::SdlParts* sdl = nullptr;
+  if (!options.headless || app::wantsPictures(options)) {
+    try {
+      sdl = &app::loadSdlParts();
+    } catch (const app::SdlModuleError& e) {
+      std::fprintf(stderr,
+                   "trapworlds: %s\ntrapworlds: %s needs it; --headless without pictures runs without it\n",
+                   e.what(), sdlNeededBy(options));
+      return 3;
+    }
+  }
   try {
     app::Session session(options);
-    return options.headless ? app::runHeadless(session) : app::runDesktop(session);
+    return options.headless ? app::runHeadless(session, sdl) : sdl->runDesktop(session);
   } catch (const tw::SceneError& e) {
     std::fprintf(stderr, "trapworlds: bad scene data: %s\n", e.what());
     return 1;

@@ -93,7 +93,7 @@ class Component : public Living {
   }
 
  private:
-  friend class Runtime;
+  friend class ObjectStore;
   friend class GameObject;
   friend class SceneLoader;
   GameObject* object_ = nullptr;

@@ -36,7 +36,7 @@ class Living {
   const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
 
  protected:
-  friend class Runtime;
+  friend class ObjectStore;
   void markDead() {
     alive_ = false;
     life_->alive = false;

@@ -44,7 +44,7 @@ void GameObject::setActive(bool active) {
   const bool was = activeInHierarchy();
   active_ = active;
   refreshActiveInHierarchy();
-  runtime_->activationChanged(*this, was);
+  runtime_->objects().activationChanged(*this, was);
 }
 
 void GameObject::refreshActiveInHierarchy() {
@@ -58,8 +58,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     if (p == this) return;  // would make a cycle
   const Pose world = worldPose();
   const bool was = activeInHierarchy();
-  runtime_->detach(*this);
-  runtime_->attach(*this, parent);
+  runtime_->objects().detach(*this);
+  runtime_->objects().attach(*this, parent);
   if (keepWorldPose) {
     const Pose parentPose = parent ? parent->worldPose() : Pose{};
     const Vec2 local = parentPose.applyInverse(world.position);
@@ -70,7 +70,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   }
   refreshActiveInHierarchy();
   touchTransform();
-  if (was != activeInHierarchy()) runtime_->activationChanged(*this, was);
+  if (was != activeInHierarchy()) runtime_->objects().activationChanged(*this, was);
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {
@@ -177,7 +177,7 @@ void GameObject::adoptComponent(std::unique_ptr<Component> component) {
   moments_ |= component->type().moments;
   Component& ref = *component;
   components_.push_back(std::move(component));
-  runtime_->componentAdded(ref);
+  runtime_->objects().componentAdded(ref);
 }
 
 }  // namespace tw

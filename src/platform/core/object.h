@@ -20,6 +20,7 @@ namespace tw {
 class Component;
 class ComponentType;
 class GameObject;
+class ObjectStore;
 class Runtime;
 
 /// A 2D affine pose: what a transform is in world space.
@@ -131,7 +132,7 @@ class GameObject : public Living {
   bool keptAcrossScenes() const { return keep_; }
 
  private:
-  friend class Runtime;
+  friend class ObjectStore;
   friend class SceneLoader;
   void touchTransform();
   /// The cached world poses here and below are stale.

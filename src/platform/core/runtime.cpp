@@ -7,8 +7,6 @@
 #include "platform/present/rendering.h"
 #include "platform/present/ui.h"
 #include "platform/scene/asset_store.h"
-#include "platform/scene/scene_error.h"
-#include "platform/scene/scene_loader.h"
 
 namespace tw {
 namespace {
@@ -30,7 +28,8 @@ Runtime::Runtime(const ComponentRegistry& registry, RuntimeConfig config,
       config_(std::move(config)),
       preferences_(preferences ? std::move(preferences) : makeMemoryPreferences()),
       assets_(std::make_unique<AssetStore>(config_.assetsDir)),
-      frontEnd_(&bareFrontEnd()) {
+      frontEnd_(&bareFrontEnd()),
+      scenes_(*this, objects_, config_.assetsDir) {
   app_.setFrontEnd(frontEnd_);
   assets_->setClipLoader([this](const std::string& name) { return frontEnd_->loadClip(name); });
   const std::string settingsPath = config_.assetsDir + "/project.json";
@@ -41,9 +40,9 @@ Runtime::Runtime(const ComponentRegistry& registry, RuntimeConfig config,
 Runtime::~Runtime() {
   // Sequences hold coroutine frames whose locals may refer to objects: end them first.
   scheduler_.endAllSequences();
-  destroyRoots(0, [](const GameObject&) { return true; });
-  templates_.clear();
-  freeDestroyed();
+  objects_.destroyRoots(0, [](const GameObject&) { return true; });
+  scenes_.dropTemplates();
+  objects_.freeDestroyed();
 }
 
 void Runtime::setPhysics(std::unique_ptr<Physics2D> physics) {
@@ -81,8 +80,8 @@ bool Runtime::deliverHostCallback(const std::string& operation, const std::strin
 
 bool Runtime::call(GameObject& target, const std::string& operation, const std::vector<std::string>& args) {
   // Index loop: the operation may add components to its own object.
-  for (size_t i = 0; i < target.components_.size(); ++i) {
-    Component& c = *target.components_[i];
+  for (size_t i = 0; i < target.components().size(); ++i) {
+    Component& c = *target.components()[i];
     if (!c.alive() || !c.type().operation(operation)) continue;
     callGuarded(c, operation, args);
     return true;
@@ -114,34 +113,18 @@ void Runtime::tick(double realSeconds) {
   if (HostBridge* bridge = host())
     for (const HostCallback& cb : bridge->takeCallbacks(time_.realTime))
       deliverHostCallback(cb.operation, cb.argument);
-  runStarts();
+  objects_.runStarts();
   runPhysics();
-  runMoment<&Component::onFrame>(frames_);
+  objects_.runFrames();
   scheduler_.runDelayedCalls();
   scheduler_.runSequences(false);
-  runMoment<&Component::onAfterFrame>(afterFrames_);
+  objects_.runAfterFrames();
   for (auto& system : afterFrameSystems_) system(*this);
   for (auto& system : visibilitySystems_) system(*this);
   frontEnd_->present(*this);
   scheduler_.runSequences(true);
-  freeDestroyed();
-  if (!pendingScene_.empty()) performRequestedSceneLoad();
-}
-
-void Runtime::runStarts() {
-  if (pendingStart_.empty()) return;
-  std::vector<Component*> starting;
-  starting.swap(pendingStart_);
-  for (Component* c : starting) {
-    if (!c->alive() || c->started_) continue;
-    if (!c->isActiveAndEnabled()) {
-      pendingStart_.push_back(c);  // starts when it is next enabled
-      continue;
-    }
-    c->started_ = true;
-    runnableChanged();
-    guarded(*c, [c] { c->onStart(); });
-  }
+  objects_.freeDestroyed();
+  if (scenes_.loadPending()) scenes_.performRequestedLoad();
 }
 
 void Runtime::runPhysics() {
@@ -152,7 +135,7 @@ void Runtime::runPhysics() {
   while (physicsAccumulator_ + kTimeSlack >= step) {
     physicsAccumulator_ -= step;
     time_.inStep = true;
-    runMoment<&Component::onStep>(steps_);
+    objects_.runSteps();
     if (physics_) physics_->step(step);
     time_.inStep = false;
     if (++steps >= settings_.maxStepsPerFrame) {
@@ -161,31 +144,6 @@ void Runtime::runPhysics() {
     }
   }
   if (physicsAccumulator_ < 0.0) physicsAccumulator_ = 0.0;
-}
-
-void Runtime::rebuildRunnable() {
-  builtEpoch_ = runnableEpoch_;
-  for (MomentList* list : {&steps_, &frames_, &afterFrames_}) {
-    list->runnable.clear();
-    for (Component* c : list->all)
-      if (c->started_ && c->isActiveAndEnabled()) list->runnable.push_back(c);
-  }
-}
-
-template <void (Component::*Moment)()>
-void Runtime::runMoment(MomentList& list) {
-  if (builtEpoch_ != runnableEpoch_) rebuildRunnable();
-  // Components that start during the loop wait for the next frame. One that a moment of this loop
-  // disables or destroys must not run after it: only then is each remaining one checked.
-  // The list itself changes only between loops (rebuilt above, pruned after the frame).
-  const uint64_t epoch = runnableEpoch_;
-  Component* const* items = list.runnable.data();
-  const size_t count = list.runnable.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = items[i];
-    if (runnableEpoch_ != epoch && !(c->started_ && c->isActiveAndEnabled())) continue;
-    guarded(*c, [c] { (c->*Moment)(); });
-  }
 }
 
 void Runtime::invoke(Component& component, const std::string& operation, float delay) {
@@ -216,132 +174,6 @@ void Runtime::callOperation(Component& component, const std::string& operation,
 // ---------------------------------------------------------------------------------------------------
 // Objects
 
-GameObject& Runtime::newObject(const std::string& name, GameObject* parent) {
-  auto object = std::make_unique<GameObject>(*this, name, nextObjectId_++);
-  GameObject& ref = *object;
-  objects_.emplace(&ref, std::move(object));
-  attach(ref, parent);
-  ref.refreshActiveInHierarchy();
-  return ref;
-}
-
-GameObject& Runtime::createObject(const std::string& name, GameObject* parent) {
-  return newObject(name, parent);
-}
-
-void Runtime::attach(GameObject& object, GameObject* parent, int index) {
-  auto& list = parent ? parent->children_ : roots_;
-  if (index < 0 || static_cast<size_t>(index) > list.size())
-    list.push_back(&object);
-  else
-    list.insert(list.begin() + index, &object);
-  object.parent_ = parent;
-  object.invalidatePose();
-}
-
-void Runtime::detach(GameObject& object) {
-  auto& list = object.parent_ ? object.parent_->children_ : roots_;
-  std::erase(list, &object);
-  object.parent_ = nullptr;
-  object.invalidatePose();
-}
-
-void Runtime::componentAdded(Component& component) {
-  if (building_ > 0) return;  // the loader brings whole trees to life once their fields are set
-  if (component.gameObject().activeInHierarchy()) createComponent(component);
-}
-
-void Runtime::createComponent(Component& c) {
-  if (c.created_ || !c.alive()) return;
-  c.created_ = true;
-  const uint32_t moments = c.type().moments;
-  if (moments & kMomentStep) steps_.all.push_back(&c);
-  if (moments & kMomentFrame) frames_.all.push_back(&c);
-  if (moments & kMomentAfterFrame) afterFrames_.all.push_back(&c);
-  byType_[&c.type()].push_back(&c);
-  guarded(c, [&c] { c.onCreate(); });
-  if (c.enabled_ && c.gameObject().activeInHierarchy()) enableComponent(c);
-}
-
-void Runtime::enableComponent(Component& c) {
-  if (c.enabledSeen_ || !c.alive()) return;
-  c.enabledSeen_ = true;
-  runnableChanged();
-  guarded(c, [&c] { c.onEnable(); });
-  if (!c.started_) pendingStart_.push_back(&c);
-}
-
-void Runtime::disableComponent(Component& c) {
-  if (!c.enabledSeen_) return;
-  c.enabledSeen_ = false;
-  runnableChanged();
-  guarded(c, [&c] { c.onDisable(); });
-}
-
-void Runtime::bringToLife(GameObject& object) {
-  if (!object.activeInHierarchy()) return;
-  // Index loops: a creation moment may add components or children.
-  for (size_t i = 0; i < object.components_.size(); ++i) {
-    Component& c = *object.components_[i];
-    if (!c.created_)
-      createComponent(c);
-    else if (c.enabled_)
-      enableComponent(c);
-  }
-  for (size_t i = 0; i < object.children_.size(); ++i) bringToLife(*object.children_[i]);
-}
-
-void Runtime::activationChanged(GameObject& object, bool wasActive) {
-  const bool now = object.activeInHierarchy();
-  if (now == wasActive || building_ > 0) return;
-  if (now) {
-    bringToLife(object);
-    return;
-  }
-  putToSleep(object);
-}
-
-void Runtime::putToSleep(GameObject& object) {
-  for (size_t i = 0; i < object.components_.size(); ++i) disableComponent(*object.components_[i]);
-  for (size_t i = 0; i < object.children_.size(); ++i) putToSleep(*object.children_[i]);
-}
-
-void Runtime::destroy(GameObject& object) {
-  if (object.destroyed()) return;
-  killObject(object);
-  detach(object);
-}
-
-void Runtime::destroyRoots(size_t first, bool (*pick)(const GameObject&)) {
-  // A snapshot: onDestroy may create or destroy objects. The dead stay in memory until freeDestroyed.
-  const std::vector<GameObject*> roots(
-      roots_.begin() + static_cast<std::ptrdiff_t>(std::min(first, roots_.size())), roots_.end());
-  for (GameObject* root : roots)
-    if (!root->destroyed() && pick(*root)) killObject(*root);
-  std::erase_if(roots_, [](const GameObject* root) { return root->destroyed(); });
-}
-
-void Runtime::killObject(GameObject& object) {
-  for (size_t i = 0; i < object.components_.size(); ++i) killComponent(*object.components_[i]);
-  for (size_t i = 0; i < object.children_.size(); ++i) killObject(*object.children_[i]);
-  object.markDead();
-  auto it = objects_.find(&object);
-  if (it != objects_.end()) {
-    graveyard_.push_back(std::move(it->second));
-    objects_.erase(it);
-  }
-  listsDirty_ = true;
-}
-
-void Runtime::killComponent(Component& c) {
-  if (!c.alive()) return;
-  if (c.enabledSeen_) disableComponent(c);
-  if (c.created_) guarded(c, [&c] { c.onDestroy(); });
-  c.markDead();
-  runnableChanged();
-  listsDirty_ = true;
-}
-
 void Runtime::destroy(GameObject& object, float delay) {
   if (delay <= 0.0f) {
     destroy(object);
@@ -350,92 +182,14 @@ void Runtime::destroy(GameObject& object, float delay) {
   scheduler_.destroyLater(object, delay);
 }
 
-void Runtime::destroyComponent(Component& component) {
-  killComponent(component);
-  componentsToFree_.push_back(&component.gameObject());
-}
-
-void Runtime::keepAcrossScenes(GameObject& object) {
-  object.root()->keep_ = true;
-}
-
-void Runtime::freeDestroyed() {
-  if (!listsDirty_) return;
-  // Sequence locals may refer to their owner: they go while its memory is still there (a scene load
-  // frees owners after the frame's last sequence phase).
-  scheduler_.dropEnded();
-  listsDirty_ = false;
-  auto dead = [](Component* c) { return !c->alive(); };
-  for (MomentList* list : {&steps_, &frames_, &afterFrames_}) {
-    std::erase_if(list->all, dead);
-    std::erase_if(list->runnable, dead);
-  }
-  std::erase_if(pendingStart_, dead);
-  for (auto& [type, list] : byType_) std::erase_if(list, dead);
-  for (GameObject* o : componentsToFree_) {
-    if (o->destroyed()) continue;
-    std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->alive(); });
-  }
-  componentsToFree_.clear();
-  graveyard_.clear();
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Lookups
-
-GameObject* Runtime::find(const std::string& name) const {
-  GameObject* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy() && o.name() == name) found = &o;
-  });
-  return found;
-}
-
-GameObject* Runtime::findWithTag(const std::string& tag) const {
-  GameObject* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
-  });
-  return found;
-}
-
-std::vector<GameObject*> Runtime::findAllWithTag(const std::string& tag) const {
-  std::vector<GameObject*> out;
-  forEachObject([&](GameObject& o) {
-    if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
-  });
-  return out;
-}
-
-GameObject* Runtime::findByPath(const std::string& path) const {
-  size_t start = 0;
-  const std::vector<GameObject*>* level = &roots_;
-  GameObject* current = nullptr;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string name = path.substr(start, end - start);
-    current = nullptr;
-    for (GameObject* o : *level)
-      if (o->name() == name) {
-        current = o;
-        break;
-      }
-    if (!current) return nullptr;
-    level = &current->children_;
-    start = end + 1;
-  }
-  return current;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // Contacts
 
 template <class Fn>
 void Runtime::dispatchTo(GameObject& receiver, uint32_t moment, Fn&& fn) {
   // Index loop: a moment may add components to its own object.
-  for (size_t i = 0; i < receiver.components_.size(); ++i) {
-    Component& c = *receiver.components_[i];
+  for (size_t i = 0; i < receiver.components().size(); ++i) {
+    Component& c = *receiver.components()[i];
     if (!(c.type().moments & moment) || !c.isActiveAndEnabled()) continue;
     guarded(c, [&] { fn(c); });
   }
@@ -472,65 +226,7 @@ void Runtime::dispatchBecameInvisible(GameObject& object) {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Scenes and templates
-
-void Runtime::loadSceneNow(const std::string& name) {
-  pendingScene_.clear();
-  SceneLoader loader(*this);
-  const SceneLoader::Parsed parsed = loader.parseScene(name);  // a bad file leaves the running scene alone
-  unloadScene();
-  activeScene_ = name;
-  loader.buildScene(parsed);
-}
-
-void Runtime::performRequestedSceneLoad() {
-  const std::string name = std::exchange(pendingScene_, std::string());
-  SceneLoader loader(*this);
-  SceneLoader::Parsed parsed;
-  try {
-    parsed = loader.parseScene(name);
-  } catch (const SceneError& e) {
-    // A scene that is not there (a stale saved name, a typo in a level) must not end the game: the
-    // running scene stays, untouched, and the error is logged. Broken data found while building still
-    // stops the run, with its message.
-    log_.error(std::string("scene load refused, the current scene stays: ") + e.what());
-    return;
-  }
-  // Parsed once: the file is not read again to build it.
-  unloadScene();
-  activeScene_ = name;
-  loader.buildScene(parsed);
-}
-
-void Runtime::unloadScene() {
-  destroyRoots(0, [](const GameObject& root) { return !root.keptAcrossScenes(); });
-  sceneTemplates_.clear();
-  freeDestroyed();
-}
-
-GameObject& Runtime::instantiate(const GameObject& source, GameObject* parent) {
-  SceneLoader loader(*this);
-  // Copies are told apart from their template by the suffix, already in their creation moments.
-  return loader.instantiate(source, parent, source.name() + "(Clone)");
-}
-
-GameObject& Runtime::instantiateResource(const std::string& name, GameObject* parent) {
-  SceneLoader loader(*this);
-  return instantiate(loader.resourceTemplate(name), parent);
-}
-
-// ---------------------------------------------------------------------------------------------------
 // Component helpers
-
-void Component::setEnabled(bool enabled) {
-  if (enabled_ == enabled) return;
-  enabled_ = enabled;
-  if (!created_ || !object_->activeInHierarchy()) return;
-  if (enabled)
-    runtime().enableComponent(*this);
-  else
-    runtime().disableComponent(*this);
-}
 
 void Component::invoke(const std::string& operation, float delay) {
   runtime().invoke(*this, operation, delay);

@@ -1,6 +1,7 @@
 #pragma once
-// The runtime: owns time, objects, the moments of a frame, delayed calls, timed sequences, scene loads
-// and the services the game reaches (input, preferences, log, wall clock, physics, host).
+// The runtime: owns time, the services the game reaches (input, preferences, log, wall clock, physics,
+// host) and three parts it forwards to: the object store (objects, their life and lookups), the
+// scheduler (delayed calls, timed sequences) and the scene manager (scene loads, templates).
 //
 // One `tick(realSeconds)` runs a frame in this order:
 //   1. sample input
@@ -20,7 +21,6 @@
 // @warning Objects and components are never deleted by hand: call `destroy`.
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,12 +30,14 @@
 #include "platform/core/component_type.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/core/object_store.h"
 #include "platform/core/random.h"
 #include "platform/core/scheduler.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/input/input_queue.h"
 #include "platform/scene/project_settings.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/services/app_services.h"
 #include "platform/services/front_end.h"
 #include "platform/services/preferences.h"
@@ -45,7 +47,6 @@ namespace tw {
 
 class AssetStore;
 class Physics2D;
-class SceneLoader;
 class UiSystem;
 class VisibilitySystem;
 
@@ -122,62 +123,73 @@ class Runtime {
   /// when nobody can take it.
   bool deliverHostCallback(const std::string& operation, const std::string& argument);
 
-  // Objects.
+  // Objects (kept by the object store; see object_store.h).
+  ObjectStore& objects() { return objects_; }
+  const ObjectStore& objects() const { return objects_; }
   /// A new empty active object at the root (or under `parent`).
-  GameObject& createObject(const std::string& name, GameObject* parent = nullptr);
+  GameObject& createObject(const std::string& name, GameObject* parent = nullptr) {
+    return objects_.createObject(name, parent);
+  }
   /// A deep copy of `source` (a template or a live object); references inside the copy point into it.
   /// The copy's components see their creation moments at once when it is active.
-  GameObject& instantiate(const GameObject& source, GameObject* parent = nullptr);
+  GameObject& instantiate(const GameObject& source, GameObject* parent = nullptr) {
+    return scenes_.instantiate(source, parent);
+  }
   /// A copy of the loadable object assets/resources/NAME.json; throws SceneError when it is missing.
-  GameObject& instantiateResource(const std::string& name, GameObject* parent = nullptr);
+  GameObject& instantiateResource(const std::string& name, GameObject* parent = nullptr) {
+    return scenes_.instantiateResource(name, parent);
+  }
   /// Destroys the object, its children and components now (they leave lookups and moments at once).
-  void destroy(GameObject& object);
+  void destroy(GameObject& object) { objects_.destroy(object); }
   /// Destroys after `delay` game seconds.
   void destroy(GameObject& object, float delay);
-  void destroyComponent(Component& component);
+  void destroyComponent(Component& component) { objects_.destroyComponent(component); }
   /// Marks the root of the object's tree to survive scene loads.
-  void keepAcrossScenes(GameObject& object);
+  void keepAcrossScenes(GameObject& object) { objects_.keepAcrossScenes(object); }
 
   // Lookups (destroyed objects never appear).
   /// First active object of that name, in tree order.
-  GameObject* find(const std::string& name) const;
+  GameObject* find(const std::string& name) const { return objects_.find(name); }
   /// First active object whose tag is exactly `tag`.
-  GameObject* findWithTag(const std::string& tag) const;
-  std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+  GameObject* findWithTag(const std::string& tag) const { return objects_.findWithTag(tag); }
+  std::vector<GameObject*> findAllWithTag(const std::string& tag) const {
+    return objects_.findAllWithTag(tag);
+  }
   /// An object by path of names from its root ("Canvas/Dash Panel/Text"), active or not.
-  GameObject* findByPath(const std::string& path) const;
+  GameObject* findByPath(const std::string& path) const { return objects_.findByPath(path); }
   /// First component of type T on an active object, enabled or not (tree order).
   template <class T>
-  T* findFirst() const;
+  T* findFirst() const {
+    return objects_.findFirst<T>();
+  }
   template <class T>
-  std::vector<T*> findAll() const;
+  std::vector<T*> findAll() const {
+    return objects_.findAll<T>();
+  }
   /// Every created component of exactly type T, in creation order (destroyed ones may linger until the
   /// end of the frame: check alive()). Cheaper than walking the tree for per-frame systems.
   template <class T>
   const std::vector<Component*>& componentsOfType() const {
-    static const std::vector<Component*> none;
-    const ComponentType* type = registry_.find(typeid(T));
-    auto it = type ? byType_.find(type) : byType_.end();
-    return it == byType_.end() ? none : it->second;
+    return objects_.componentsOfType(registry_.find(typeid(T)));
   }
   /// Every root, scene and run-long, in order.
-  const std::vector<GameObject*>& roots() const { return roots_; }
-  /// Calls `visit(GameObject&)` for every live object in tree order. A template, not std::function:
-  /// systems walk the scene every frame and a capturing lambda must not cost an allocation.
+  const std::vector<GameObject*>& roots() const { return objects_.roots(); }
+  /// Calls `visit(GameObject&)` for every live object in tree order (see ObjectStore::forEachObject).
   template <class Fn>
   void forEachObject(Fn&& visit) const {
-    for (GameObject* root : roots_) visitTree(*root, visit);
+    objects_.forEachObject(std::forward<Fn>(visit));
   }
 
-  // Scenes.
+  // Scenes (see scene_manager.h).
+  SceneManager& scenes() { return scenes_; }
   /// Loads the scene at the end of this frame (or at once, between frames, with `loadSceneNow`). A scene
   /// that is missing or unreadable is refused with an error line and the running scene stays; a scene
   /// with bad data inside throws SceneError out of tick.
-  void loadScene(const std::string& name) { pendingScene_ = name; }
+  void loadScene(const std::string& name) { scenes_.loadScene(name); }
   /// Loads at once; throws SceneError on bad data. For start-up and tests.
-  void loadSceneNow(const std::string& name);
-  const std::string& activeScene() const { return activeScene_; }
-  bool sceneLoadPending() const { return !pendingScene_.empty(); }
+  void loadSceneNow(const std::string& name) { scenes_.loadSceneNow(name); }
+  const std::string& activeScene() const { return scenes_.activeScene(); }
+  bool sceneLoadPending() const { return scenes_.loadPending(); }
 
   /// This runtime's run-long instance of a component type (see singleton.h). Each runtime keeps its
   /// own, so two runtimes in one process (tools, tests) never take each other's slot.
@@ -202,7 +214,9 @@ class Runtime {
                    const std::vector<std::string>& args = {});
   /// Runs `fn` on `component`, logging instead of propagating what it throws. False when it threw.
   template <class Fn>
-  bool guarded(Component& component, Fn&& fn);
+  bool guarded(Component& component, Fn&& fn) {
+    return runGuarded(log_, component, std::forward<Fn>(fn));
+  }
 
   // Moments that other systems dispatch (physics, visibility), through the same guard.
   void dispatchContact(GameObject& receiver, ContactPhase phase, const Contact& contact);
@@ -210,55 +224,11 @@ class Runtime {
   void dispatchBecameInvisible(GameObject& object);
 
  private:
-  friend class GameObject;
-  friend class Component;
-  friend class SceneLoader;
-
-  // Per moment: every created component that answers it (creation order), and the exact list of
-  // those that run now (started, enabled, on an active object). The runnable lists are rebuilt only
-  // when something started, enabled, disabled or died, so a frame's loop reads nothing but them.
-  struct MomentList {
-    std::vector<Component*> all;
-    std::vector<Component*> runnable;
-  };
-  MomentList steps_, frames_, afterFrames_;
-  uint64_t runnableEpoch_ = 1;  // bumped whenever a component may have started or stopped running
-  uint64_t builtEpoch_ = 0;     // the epoch the runnable lists were built at
-  void runnableChanged() { ++runnableEpoch_; }
-  void rebuildRunnable();
-
-  // Object life.
-  GameObject& newObject(const std::string& name, GameObject* parent);
-  void attach(GameObject& object, GameObject* parent, int index = -1);
-  void detach(GameObject& object);
-  void componentAdded(Component& component);
-  void bringToLife(GameObject& object);
-  void createComponent(Component& component);
-  void enableComponent(Component& component);
-  void disableComponent(Component& component);
-  void activationChanged(GameObject& object, bool wasActive);
-  void putToSleep(GameObject& object);
-  void killObject(GameObject& object);
-  /// Destroys the roots from index `first` on that `pick` chooses, in one pass over the list: destroying
-  /// them one by one would search the list for each and take quadratic time on a large scene.
-  void destroyRoots(size_t first, bool (*pick)(const GameObject&));
-  void killComponent(Component& component);
+  // Frame phases.
+  void runPhysics();
 
   template <class Fn>
-  static void visitTree(GameObject& object, Fn& visit) {
-    visit(object);
-    for (GameObject* child : object.children_) visitTree(*child, visit);
-  }
-
-  // Frame phases.
-  void runStarts();
-  void runPhysics();
-  /// The moment is a template argument: each loop makes a plain virtual call.
-  template <void (Component::*Moment)()>
-  void runMoment(MomentList& list);
-  void freeDestroyed();
-  void performRequestedSceneLoad();
-  void unloadScene();
+  void dispatchTo(GameObject& receiver, uint32_t moment, Fn&& fn);
 
   const ComponentRegistry& registry_;
   RuntimeConfig config_;
@@ -280,61 +250,10 @@ class Runtime {
   InputQueue inputQueue_;
   Ref<GameObject> hostReceiver_;
   std::vector<std::function<void(Runtime&)>> afterFrameSystems_, visibilitySystems_;
-
-  template <class Fn>
-  void dispatchTo(GameObject& receiver, uint32_t moment, Fn&& fn);
-
-  /// Objects kept off the scene to be copied: loadable objects and a scene's templates.
-  struct TemplateTree {
-    GameObject* root = nullptr;
-    std::vector<std::unique_ptr<GameObject>> objects;
-  };
-
-  uint64_t nextObjectId_ = 1;
-  int building_ = 0;  // > 0 while the loader assembles objects whose fields are not set yet
-  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;  // every live scene object
-  std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, freed at the end of the frame
-  std::vector<GameObject*> componentsToFree_;
-  std::map<std::string, TemplateTree> templates_;       // loadable objects, for the whole run
-  std::map<std::string, TemplateTree> sceneTemplates_;  // the running scene's templates
-  std::vector<GameObject*> roots_;
-  std::vector<Component*> pendingStart_;
-  std::unordered_map<const ComponentType*, std::vector<Component*>> byType_;
   Scheduler scheduler_{*this};
-  bool listsDirty_ = false;
-  std::string pendingScene_;
-  std::string activeScene_;
+  ObjectStore objects_{*this, log_, scheduler_};
+  SceneManager scenes_;
   std::unordered_map<const ComponentType*, Ref<Component>> singletons_;
 };
-
-template <class Fn>
-bool Runtime::guarded(Component& component, Fn&& fn) {
-  try {
-    fn();
-    return true;
-  } catch (const std::exception& e) {
-    log_.error(component.type().name + " on " + component.gameObject().path() + ": " + e.what());
-    return false;
-  }
-}
-
-template <class T>
-T* Runtime::findFirst() const {
-  T* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy()) found = o.getComponent<T>();
-  });
-  return found;
-}
-
-template <class T>
-std::vector<T*> Runtime::findAll() const {
-  std::vector<T*> out;
-  forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (T* c : o.getComponents<T>()) out.push_back(c);
-  });
-  return out;
-}
 
 }  // namespace tw

@@ -180,7 +180,7 @@ Json PathSaveContext::componentRef(const Component* c) {
 // ---------------------------------------------------------------------------------------------------
 
 SceneLoader::Parsed SceneLoader::parseScene(const std::string& name) const {
-  const std::string file = rt_.config_.assetsDir + "/scenes/" + name + ".json";
+  const std::string file = scenes_.assetsDir() + "/scenes/" + name + ".json";
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
     throw SceneError("not a scene name: \"" + name + "\"");
   if (!std::filesystem::exists(file)) throw SceneError(file + ": no such scene \"" + name + "\"");
@@ -192,7 +192,7 @@ SceneLoader::Parsed SceneLoader::parseScene(const std::string& name) const {
     const std::string mapName = map.is_string() ? map.get<std::string>() : std::string();
     if (mapName.empty() || mapName.front() == '/' || mapName.find("..") != std::string::npos)
       throw SceneError(file + ": map: expected a map file under assets/maps/, found " + quoteForMessage(map));
-    const std::string mapFile = rt_.config_.assetsDir + "/maps/" + mapName;
+    const std::string mapFile = scenes_.assetsDir() + "/maps/" + mapName;
     if (!std::filesystem::exists(mapFile)) throw SceneError(file + ": map: no map " + mapFile);
     parsed.map = std::make_shared<const TiledMap>(loadTiledMap(mapFile));
   }
@@ -200,24 +200,24 @@ SceneLoader::Parsed SceneLoader::parseScene(const std::string& name) const {
 }
 
 void SceneLoader::abandonBuild(size_t rootsBefore) {
-  --rt_.building_;
+  store_.endBuild();
   // Take down what was half built; the roots from before (run-long objects) stay.
-  rt_.destroyRoots(rootsBefore, [](const GameObject&) { return true; });
-  rt_.sceneTemplates_.clear();
-  rt_.freeDestroyed();
+  store_.destroyRoots(rootsBefore, [](const GameObject&) { return true; });
+  scenes_.sceneTemplates_.clear();
+  store_.freeDestroyed();
 }
 
 void SceneLoader::buildScene(const Parsed& parsed) {
   file_ = parsed.file;
-  const size_t rootsBefore = rt_.roots_.size();
-  ++rt_.building_;
+  const size_t rootsBefore = store_.roots().size();
+  store_.beginBuild();
   try {
     if (parsed.doc.contains("templates")) {
       if (!parsed.doc["templates"].is_array()) throw SceneError(file_ + ": templates: expected a list");
       for (const Json& t : parsed.doc["templates"]) {
         Tree tree = parseTree(file_, t);
         const std::string name = tree.root->name();
-        rt_.sceneTemplates_[name] = std::move(tree);
+        scenes_.sceneTemplates_[name] = std::move(tree);
       }
     }
     for (const Json& j : parsed.doc["objects"]) batchRoots_.push_back(&buildObject(j, nullptr, nullptr, ""));
@@ -234,14 +234,14 @@ void SceneLoader::buildScene(const Parsed& parsed) {
     abandonBuild(rootsBefore);
     throw;
   }
-  --rt_.building_;
+  store_.endBuild();
   for (GameObject* root : batchRoots_)
-    if (root->alive()) rt_.bringToLife(*root);
+    if (root->alive()) store_.bringToLife(*root);
 }
 
 SceneLoader::Tree SceneLoader::parseTree(const std::string& file, const Json& j) {
   // Templates are assembled in a loader of their own so their references resolve inside them.
-  SceneLoader inner(rt_);
+  SceneLoader inner(scenes_);
   inner.file_ = file;
   inner.resourcesLoading_ = resourcesLoading_;
   Tree tree;
@@ -252,9 +252,9 @@ SceneLoader::Tree SceneLoader::parseTree(const std::string& file, const Json& j)
 }
 
 const GameObject& SceneLoader::resourceTemplate(const std::string& name) {
-  auto it = rt_.templates_.find(name);
-  if (it != rt_.templates_.end()) return *it->second.root;
-  const std::string file = rt_.config_.assetsDir + "/resources/" + name + ".json";
+  auto it = scenes_.templates_.find(name);
+  if (it != scenes_.templates_.end()) return *it->second.root;
+  const std::string file = scenes_.assetsDir() + "/resources/" + name + ".json";
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
       !std::filesystem::exists(file))
     throw SceneError(file + ": no loadable object \"" + name + "\"");
@@ -263,29 +263,29 @@ const GameObject& SceneLoader::resourceTemplate(const std::string& name) {
     for (const std::string& loading : resourcesLoading_) chain += loading + " -> ";
     throw SceneError(file + ": loadable object \"" + name + "\" contains itself: " + chain + name);
   }
-  ++rt_.building_;
+  store_.beginBuild();
   resourcesLoading_.push_back(name);
   try {
     Tree tree = parseTree(file, parseFile(file));
     tree.root->setName(name);  // a loadable object is named by its file
-    --rt_.building_;
+    store_.endBuild();
     resourcesLoading_.pop_back();
-    return *(rt_.templates_[name] = std::move(tree)).root;
+    return *(scenes_.templates_[name] = std::move(tree)).root;
   } catch (const Json::exception& e) {
-    --rt_.building_;
+    store_.endBuild();
     resourcesLoading_.pop_back();
     throw SceneError(file + ": " + e.what());
   } catch (...) {
-    --rt_.building_;
+    store_.endBuild();
     resourcesLoading_.pop_back();
     throw;
   }
 }
 
 const GameObject* SceneLoader::findTemplate(const std::string& name) {
-  auto it = rt_.sceneTemplates_.find(name);
-  if (it != rt_.sceneTemplates_.end()) return it->second.root;
-  const std::string file = rt_.config_.assetsDir + "/resources/" + name + ".json";
+  auto it = scenes_.sceneTemplates_.find(name);
+  if (it != scenes_.sceneTemplates_.end()) return it->second.root;
+  const std::string file = scenes_.assetsDir() + "/resources/" + name + ".json";
   if (name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
       !std::filesystem::exists(file))
     return nullptr;
@@ -300,8 +300,8 @@ const GameObject& SceneLoader::namedTemplate(const Json& ref, const std::string&
                      quoteForMessage(ref));
   if (ref.contains("resource")) return resourceTemplate(ref["resource"].get<std::string>());
   const std::string name = ref["template"].get<std::string>();
-  auto it = rt_.sceneTemplates_.find(name);
-  if (it == rt_.sceneTemplates_.end())
+  auto it = scenes_.sceneTemplates_.find(name);
+  if (it == scenes_.sceneTemplates_.end())
     throw SceneError(where + (where.empty() ? "" : ": ") + "no template \"" + name + "\" in this scene");
   return *it->second.root;
 }
@@ -323,15 +323,15 @@ GameObject* SceneLoader::resolvePath(const std::string& path) const {
     if (root->name() == first)
       if (GameObject* o = descend(root)) return o;
   // Run-long objects from earlier scenes can be named too.
-  for (GameObject* root : rt_.roots_)
+  for (GameObject* root : store_.roots())
     if (root->name() == first)
       if (GameObject* o = descend(root)) return o;
   return nullptr;
 }
 
 GameObject& SceneLoader::makeObject(const std::string& name, GameObject* parent, Tree* tree) {
-  if (!tree) return rt_.newObject(name, parent);
-  auto object = std::make_unique<GameObject>(rt_, name, rt_.nextObjectId_++);
+  if (!tree) return store_.newObject(name, parent);
+  auto object = std::make_unique<GameObject>(rt_, name, store_.takeObjectId());
   GameObject& ref = *object;
   tree->objects.push_back(std::move(object));
   if (parent) parent->children_.push_back(&ref);
@@ -575,27 +575,27 @@ void SceneLoader::loadPending() {
 
 GameObject& SceneLoader::instantiate(const GameObject& source, GameObject* parent, const std::string& name) {
   file_ = "copy of " + source.path();
-  ++rt_.building_;
+  store_.beginBuild();
   GameObject* copy = nullptr;
   try {
     // Built as a root and placed afterwards: a copy put under its own source (or under one of the
     // source's children) must not find itself among the objects it copies.
     copy = &copyTree(source, nullptr, nullptr);
     if (parent) {
-      rt_.detach(*copy);
-      rt_.attach(*copy, parent);
+      store_.detach(*copy);
+      store_.attach(*copy, parent);
       copy->refreshActiveInHierarchy();
     }
     copy->setName(name);
     batchRoots_.push_back(copy);
     loadPending();
   } catch (...) {
-    --rt_.building_;
-    if (copy) rt_.destroy(*copy);
+    store_.endBuild();
+    if (copy) store_.destroy(*copy);
     throw;
   }
-  --rt_.building_;
-  rt_.bringToLife(*copy);
+  store_.endBuild();
+  store_.bringToLife(*copy);
   return *copy;
 }
 

@@ -30,12 +30,14 @@
 #include "platform/core/runtime.h"
 #include "platform/scene/field_codec.h"
 #include "platform/scene/map_format.h"
+#include "platform/scene/scene_manager.h"
 
 namespace tw {
 
 class SceneLoader {
  public:
-  explicit SceneLoader(Runtime& runtime) : rt_(runtime) {}
+  explicit SceneLoader(SceneManager& scenes)
+      : rt_(scenes.runtime_), store_(scenes.objects_), scenes_(scenes) {}
 
   struct Parsed {
     std::string name;
@@ -54,7 +56,7 @@ class SceneLoader {
   GameObject& instantiate(const GameObject& source, GameObject* parent, const std::string& name);
 
  private:
-  using Tree = Runtime::TemplateTree;
+  using Tree = SceneManager::TemplateTree;
   /// Source object -> its copy, one table per copied tree: two copies of one template in a batch
   /// must each find their own objects.
   using CopyMap = std::unordered_map<const GameObject*, GameObject*>;
@@ -87,6 +89,8 @@ class SceneLoader {
   friend class MapBuilder;
   friend class MapLoadContext;
   Runtime& rt_;
+  ObjectStore& store_;
+  SceneManager& scenes_;
   std::string file_;
   std::vector<GameObject*> batchRoots_;  // roots being built, searched first for references
   std::vector<PendingFields> pending_;

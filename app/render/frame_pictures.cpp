@@ -1,0 +1,29 @@
+#include "render/frame_pictures.h"
+
+#include <stdexcept>
+
+#include "platform/core/builtins.h"
+#include "platform/core/runtime.h"
+#include "platform/present/rendering.h"
+
+namespace app {
+
+FramePictures::FramePictures(const std::filesystem::path& assetsDir, int width, int height)
+    : target_(width, height), renderer_(target_.renderer(), assetsDir / "sprites") {}
+
+void FramePictures::write(tw::Runtime& rt, const std::string& path, bool debug) {
+  // The camera's aspect follows the picture it draws.
+  const float aspect = static_cast<float>(target_.width()) / static_cast<float>(target_.height());
+  rt.forEachObject([&](tw::GameObject& o) {
+    if (auto* c = o.getComponent<tw::Camera>()) c->aspect = aspect;
+  });
+  tw::DrawList list;
+  tw::collectFrame(rt, list, debug);
+  tw::OnScreenControls().draw(rt, list);  // the same picture a window shows, controls at rest
+  renderer_.options().debugOverlay = debug;
+  renderer_.draw(list);
+  std::string error;
+  if (!target_.savePng(path, &error)) throw std::runtime_error(path + ": " + error);
+}
+
+}  // namespace app

@@ -1,0 +1,295 @@
+#include "platform/core/object_store.h"
+
+#include <algorithm>
+
+#include "platform/core/runtime.h"
+#include "platform/core/scheduler.h"
+
+namespace tw {
+
+ObjectStore::ObjectStore(Runtime& runtime, Log& log, Scheduler& scheduler)
+    : runtime_(runtime), log_(log), scheduler_(scheduler) {}
+
+// ---------------------------------------------------------------------------------------------------
+// Moments
+
+void ObjectStore::runStarts() {
+  if (pendingStart_.empty()) return;
+  std::vector<Component*> starting;
+  starting.swap(pendingStart_);
+  for (Component* c : starting) {
+    if (!c->alive() || c->started_) continue;
+    if (!c->isActiveAndEnabled()) {
+      pendingStart_.push_back(c);  // starts when it is next enabled
+      continue;
+    }
+    c->started_ = true;
+    runnableChanged();
+    runGuarded(log_, *c, [c] { c->onStart(); });
+  }
+}
+
+void ObjectStore::rebuildRunnable() {
+  builtEpoch_ = runnableEpoch_;
+  for (MomentList* list : {&steps_, &frames_, &afterFrames_}) {
+    list->runnable.clear();
+    for (Component* c : list->all)
+      if (c->started_ && c->isActiveAndEnabled()) list->runnable.push_back(c);
+  }
+}
+
+template <void (Component::*Moment)()>
+void ObjectStore::runMoment(MomentList& list) {
+  if (builtEpoch_ != runnableEpoch_) rebuildRunnable();
+  // Components that start during the loop wait for the next frame. One that a moment of this loop
+  // disables or destroys must not run after it: only then is each remaining one checked.
+  // The list itself changes only between loops (rebuilt above, pruned after the frame).
+  const uint64_t epoch = runnableEpoch_;
+  Component* const* items = list.runnable.data();
+  const size_t count = list.runnable.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = items[i];
+    if (runnableEpoch_ != epoch && !(c->started_ && c->isActiveAndEnabled())) continue;
+    runGuarded(log_, *c, [c] { (c->*Moment)(); });
+  }
+}
+
+void ObjectStore::runSteps() {
+  runMoment<&Component::onStep>(steps_);
+}
+
+void ObjectStore::runFrames() {
+  runMoment<&Component::onFrame>(frames_);
+}
+
+void ObjectStore::runAfterFrames() {
+  runMoment<&Component::onAfterFrame>(afterFrames_);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Objects
+
+GameObject& ObjectStore::newObject(const std::string& name, GameObject* parent) {
+  auto object = std::make_unique<GameObject>(runtime_, name, takeObjectId());
+  GameObject& ref = *object;
+  objects_.emplace(&ref, std::move(object));
+  attach(ref, parent);
+  ref.refreshActiveInHierarchy();
+  return ref;
+}
+
+GameObject& ObjectStore::createObject(const std::string& name, GameObject* parent) {
+  return newObject(name, parent);
+}
+
+void ObjectStore::attach(GameObject& object, GameObject* parent, int index) {
+  auto& list = parent ? parent->children_ : roots_;
+  if (index < 0 || static_cast<size_t>(index) > list.size())
+    list.push_back(&object);
+  else
+    list.insert(list.begin() + index, &object);
+  object.parent_ = parent;
+  object.invalidatePose();
+}
+
+void ObjectStore::detach(GameObject& object) {
+  auto& list = object.parent_ ? object.parent_->children_ : roots_;
+  std::erase(list, &object);
+  object.parent_ = nullptr;
+  object.invalidatePose();
+}
+
+void ObjectStore::componentAdded(Component& component) {
+  if (building_ > 0) return;  // the loader brings whole trees to life once their fields are set
+  if (component.gameObject().activeInHierarchy()) createComponent(component);
+}
+
+void ObjectStore::createComponent(Component& c) {
+  if (c.created_ || !c.alive()) return;
+  c.created_ = true;
+  const uint32_t moments = c.type().moments;
+  if (moments & kMomentStep) steps_.all.push_back(&c);
+  if (moments & kMomentFrame) frames_.all.push_back(&c);
+  if (moments & kMomentAfterFrame) afterFrames_.all.push_back(&c);
+  byType_[&c.type()].push_back(&c);
+  runGuarded(log_, c, [&c] { c.onCreate(); });
+  if (c.enabled_ && c.gameObject().activeInHierarchy()) enableComponent(c);
+}
+
+void ObjectStore::enableComponent(Component& c) {
+  if (c.enabledSeen_ || !c.alive()) return;
+  c.enabledSeen_ = true;
+  runnableChanged();
+  runGuarded(log_, c, [&c] { c.onEnable(); });
+  if (!c.started_) pendingStart_.push_back(&c);
+}
+
+void ObjectStore::disableComponent(Component& c) {
+  if (!c.enabledSeen_) return;
+  c.enabledSeen_ = false;
+  runnableChanged();
+  runGuarded(log_, c, [&c] { c.onDisable(); });
+}
+
+void ObjectStore::bringToLife(GameObject& object) {
+  if (!object.activeInHierarchy()) return;
+  // Index loops: a creation moment may add components or children.
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (!c.created_)
+      createComponent(c);
+    else if (c.enabled_)
+      enableComponent(c);
+  }
+  for (size_t i = 0; i < object.children_.size(); ++i) bringToLife(*object.children_[i]);
+}
+
+void ObjectStore::activationChanged(GameObject& object, bool wasActive) {
+  const bool now = object.activeInHierarchy();
+  if (now == wasActive || building_ > 0) return;
+  if (now) {
+    bringToLife(object);
+    return;
+  }
+  putToSleep(object);
+}
+
+void ObjectStore::putToSleep(GameObject& object) {
+  for (size_t i = 0; i < object.components_.size(); ++i) disableComponent(*object.components_[i]);
+  for (size_t i = 0; i < object.children_.size(); ++i) putToSleep(*object.children_[i]);
+}
+
+void ObjectStore::destroy(GameObject& object) {
+  if (object.destroyed()) return;
+  killObject(object);
+  detach(object);
+}
+
+void ObjectStore::destroyRoots(size_t first, bool (*pick)(const GameObject&)) {
+  // A snapshot: onDestroy may create or destroy objects. The dead stay in memory until freeDestroyed.
+  const std::vector<GameObject*> roots(
+      roots_.begin() + static_cast<std::ptrdiff_t>(std::min(first, roots_.size())), roots_.end());
+  for (GameObject* root : roots)
+    if (!root->destroyed() && pick(*root)) killObject(*root);
+  std::erase_if(roots_, [](const GameObject* root) { return root->destroyed(); });
+}
+
+void ObjectStore::killObject(GameObject& object) {
+  for (size_t i = 0; i < object.components_.size(); ++i) killComponent(*object.components_[i]);
+  for (size_t i = 0; i < object.children_.size(); ++i) killObject(*object.children_[i]);
+  object.markDead();
+  auto it = objects_.find(&object);
+  if (it != objects_.end()) {
+    graveyard_.push_back(std::move(it->second));
+    objects_.erase(it);
+  }
+  listsDirty_ = true;
+}
+
+void ObjectStore::killComponent(Component& c) {
+  if (!c.alive()) return;
+  if (c.enabledSeen_) disableComponent(c);
+  if (c.created_) runGuarded(log_, c, [&c] { c.onDestroy(); });
+  c.markDead();
+  runnableChanged();
+  listsDirty_ = true;
+}
+
+void ObjectStore::destroyComponent(Component& component) {
+  killComponent(component);
+  componentsToFree_.push_back(&component.gameObject());
+}
+
+void ObjectStore::keepAcrossScenes(GameObject& object) {
+  object.root()->keep_ = true;
+}
+
+void ObjectStore::freeDestroyed() {
+  if (!listsDirty_) return;
+  // Sequence locals may refer to their owner: they go while its memory is still there (a scene load
+  // frees owners after the frame's last sequence phase).
+  scheduler_.dropEnded();
+  listsDirty_ = false;
+  auto dead = [](Component* c) { return !c->alive(); };
+  for (MomentList* list : {&steps_, &frames_, &afterFrames_}) {
+    std::erase_if(list->all, dead);
+    std::erase_if(list->runnable, dead);
+  }
+  std::erase_if(pendingStart_, dead);
+  for (auto& [type, list] : byType_) std::erase_if(list, dead);
+  for (GameObject* o : componentsToFree_) {
+    if (o->destroyed()) continue;
+    std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->alive(); });
+  }
+  componentsToFree_.clear();
+  graveyard_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Lookups
+
+GameObject* ObjectStore::find(const std::string& name) const {
+  GameObject* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy() && o.name() == name) found = &o;
+  });
+  return found;
+}
+
+GameObject* ObjectStore::findWithTag(const std::string& tag) const {
+  GameObject* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
+  });
+  return found;
+}
+
+std::vector<GameObject*> ObjectStore::findAllWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  forEachObject([&](GameObject& o) {
+    if (o.activeInHierarchy() && o.tag() == tag) out.push_back(&o);
+  });
+  return out;
+}
+
+GameObject* ObjectStore::findByPath(const std::string& path) const {
+  size_t start = 0;
+  const std::vector<GameObject*>* level = &roots_;
+  GameObject* current = nullptr;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    current = nullptr;
+    for (GameObject* o : *level)
+      if (o->name() == name) {
+        current = o;
+        break;
+      }
+    if (!current) return nullptr;
+    level = &current->children_;
+    start = end + 1;
+  }
+  return current;
+}
+
+const std::vector<Component*>& ObjectStore::componentsOfType(const ComponentType* type) const {
+  static const std::vector<Component*> none;
+  auto it = type ? byType_.find(type) : byType_.end();
+  return it == byType_.end() ? none : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Component helpers
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!created_ || !object_->activeInHierarchy()) return;
+  if (enabled)
+    runtime().objects().enableComponent(*this);
+  else
+    runtime().objects().disableComponent(*this);
+}
+
+}  // namespace tw

@@ -1,0 +1,65 @@
+#include "platform/scene/scene_manager.h"
+
+#include "platform/core/object_store.h"
+#include "platform/core/runtime.h"
+#include "platform/scene/scene_error.h"
+#include "platform/scene/scene_loader.h"
+
+namespace tw {
+
+SceneManager::SceneManager(Runtime& runtime, ObjectStore& objects, std::string assetsDir)
+    : runtime_(runtime), objects_(objects), assetsDir_(std::move(assetsDir)) {}
+
+SceneManager::~SceneManager() = default;
+
+void SceneManager::loadSceneNow(const std::string& name) {
+  pendingScene_.clear();
+  SceneLoader loader(*this);
+  const SceneLoader::Parsed parsed = loader.parseScene(name);  // a bad file leaves the running scene alone
+  unloadScene();
+  activeScene_ = name;
+  loader.buildScene(parsed);
+}
+
+void SceneManager::performRequestedLoad() {
+  const std::string name = std::exchange(pendingScene_, std::string());
+  SceneLoader loader(*this);
+  SceneLoader::Parsed parsed;
+  try {
+    parsed = loader.parseScene(name);
+  } catch (const SceneError& e) {
+    // A scene that is not there (a stale saved name, a typo in a level) must not end the game: the
+    // running scene stays, untouched, and the error is logged. Broken data found while building still
+    // stops the run, with its message.
+    runtime_.log().error(std::string("scene load refused, the current scene stays: ") + e.what());
+    return;
+  }
+  // Parsed once: the file is not read again to build it.
+  unloadScene();
+  activeScene_ = name;
+  loader.buildScene(parsed);
+}
+
+void SceneManager::unloadScene() {
+  objects_.destroyRoots(0, [](const GameObject& root) { return !root.keptAcrossScenes(); });
+  sceneTemplates_.clear();
+  objects_.freeDestroyed();
+}
+
+void SceneManager::dropTemplates() {
+  templates_.clear();
+  sceneTemplates_.clear();
+}
+
+GameObject& SceneManager::instantiate(const GameObject& source, GameObject* parent) {
+  SceneLoader loader(*this);
+  // Copies are told apart from their template by the suffix, already in their creation moments.
+  return loader.instantiate(source, parent, source.name() + "(Clone)");
+}
+
+GameObject& SceneManager::instantiateResource(const std::string& name, GameObject* parent) {
+  SceneLoader loader(*this);
+  return instantiate(loader.resourceTemplate(name), parent);
+}
+
+}  // namespace tw
