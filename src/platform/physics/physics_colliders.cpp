@@ -80,7 +80,6 @@ void PhysicsWorld::Impl::rebuildFixture(uint32_t index) {
 void PhysicsWorld::Impl::countOneWay(const ColliderDesc& desc, int delta) {
   if (!desc.oneWay.enabled) return;
   oneWayColliders += delta;
-  if (oneWayColliders > 0) world->SetContactListener(this);
 }
 
 void PhysicsWorld::Impl::freeCollider(uint32_t index) {

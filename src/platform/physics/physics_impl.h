@@ -68,6 +68,17 @@ struct Touch {
   int32_t fresh = -1;  ///< index in freshEvents, or -1: sleeping pair, last step's event still holds
 };
 
+/// An engine contact whose shapes touch, from the engine's begin of it to its end. Kept so each step
+/// reads the touching contacts only, not every pair the engine tracks, and so a pair whose bodies sleep
+/// costs one look at the flags of its movable bodies.
+struct LiveContact {
+  b2Contact* contact = nullptr;  ///< null once it ended; dropped at the next collect
+  uint64_t id = 0;               ///< its two fixtures: fixed for the contact's life, orders the list
+  b2Body* watchA = nullptr;      ///< the body of side A unless static (a static body never wakes, and
+  b2Body* watchB = nullptr;      ///< a type change ends the body's contacts)
+  uint64_t key = 0;              ///< pair key of its last event; 0 until one is built
+};
+
 /// After a filter change the engine looks for new pairs only at the end of the next step; a
 /// transform write makes it look at the start of the next step, so the change counts at once.
 inline void searchPairsAtNextStep(b2Body* body) {
@@ -105,6 +116,10 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   int oneWayColliders = 0;
   /// One-way decisions per touching engine contact: kept until the contact stops touching.
   std::vector<std::pair<b2Contact*, bool>> oneWaySolid;
+
+  std::vector<LiveContact> live;   ///< touching contacts, sorted by id
+  std::vector<LiveContact> begun;  ///< touching since the last collect, not yet in `live`
+  size_t endedLive = 0;            ///< entries of `live` whose contact ended since the last collect
 
   std::vector<Touch> touches;          ///< this step's pairs, sorted by key
   std::vector<Touch> previousTouches;  ///< last step's, sorted by key
@@ -166,6 +181,8 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   // Stepping.
   void beforeStep(float dt);
   void afterStep();
+  /// Folds the contacts begun and ended since the last step into `live`.
+  void updateLive();
   void collectTouches();
   /// Builds the event of a touching contact (phase left to the caller) and returns its pair key.
   uint64_t fill(b2Contact* contact, ContactEvent& event) const;
@@ -173,6 +190,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
 
   // Engine callbacks.
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  void BeginContact(b2Contact* contact) override;
   void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
   void EndContact(b2Contact* contact) override;
   bool oneWayAllows(const ColliderSlot& platform, bool platformIsA, b2Contact* contact) const;

@@ -1,8 +1,9 @@
 // PhysicsWorld: the fixed step, the engine callbacks and the contact events.
 //
-// Events are not taken from the engine's begin/end callbacks: those fire inside the step, stop for
-// sleeping bodies and arrive a step late. Instead, after every step the touching and enabled pairs
-// are listed, sorted by pair key and compared with the previous step's list.
+// Events are not taken from the engine's begin/end callbacks directly: those fire inside the step and
+// say nothing while bodies sleep. The callbacks only keep the list of touching contacts (see
+// LiveContact); after every step the touching and enabled pairs are listed from it, sorted by pair key
+// and compared with the previous step's list.
 
 #include <algorithm>
 #include <cmath>
@@ -61,12 +62,72 @@ void PhysicsWorld::Impl::PreSolve(b2Contact* contact, const b2Manifold*) {
   if (!solid) contact->SetEnabled(false);
 }
 
+namespace {
+
+/// A fixture's tag in 32 bits: collider index + 1, or the run index with the top bit.
+uint64_t shortTag(const b2Fixture* fixture) {
+  const uintptr_t tag = tagOf(fixture);
+  return (tag & kRunTag) ? (uint64_t(1) << 31) | (tag & ~kRunTag) : tag;
+}
+
+uint64_t contactId(const b2Contact* contact) {
+  const uint64_t a = shortTag(contact->GetFixtureA());
+  const uint64_t b = shortTag(contact->GetFixtureB());
+  return a < b ? (a << 32) | b : (b << 32) | a;
+}
+
+b2Body* watched(const b2Fixture* fixture) {
+  b2Body* body = const_cast<b2Fixture*>(fixture)->GetBody();
+  return body->GetType() == b2_staticBody ? nullptr : body;
+}
+
+bool byId(const LiveContact& x, const LiveContact& y) {
+  return x.id < y.id;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
+  begun.push_back(
+      {contact, contactId(contact), watched(contact->GetFixtureA()), watched(contact->GetFixtureB()), 0});
+}
+
 void PhysicsWorld::Impl::EndContact(b2Contact* contact) {
+  // Ended in the step it began (or before a step folded it in).
+  for (LiveContact& entry : begun) {
+    if (entry.contact != contact) continue;
+    entry = begun.back();
+    begun.pop_back();
+    return;
+  }
+  LiveContact probe;
+  probe.id = contactId(contact);
+  auto [first, last] = std::equal_range(live.begin(), live.end(), probe, byId);
+  for (auto it = first; it != last; ++it) {
+    if (it->contact != contact) continue;
+    it->contact = nullptr;
+    ++endedLive;
+    break;
+  }
+  if (oneWaySolid.empty()) return;
   auto it = std::find_if(oneWaySolid.begin(), oneWaySolid.end(),
                          [contact](const auto& entry) { return entry.first == contact; });
   if (it == oneWaySolid.end()) return;
   *it = oneWaySolid.back();
   oneWaySolid.pop_back();
+}
+
+void PhysicsWorld::Impl::updateLive() {
+  if (endedLive > 0) {
+    std::erase_if(live, [](const LiveContact& entry) { return entry.contact == nullptr; });
+    endedLive = 0;
+  }
+  if (begun.empty()) return;
+  std::sort(begun.begin(), begun.end(), byId);
+  const auto middle = static_cast<std::ptrdiff_t>(live.size());
+  live.insert(live.end(), begun.begin(), begun.end());
+  std::inplace_merge(live.begin(), live.begin() + middle, live.end(), byId);
+  begun.clear();
 }
 
 void PhysicsWorld::Impl::beforeStep(float dt) {
@@ -204,25 +265,24 @@ uint64_t PhysicsWorld::Impl::fill(b2Contact* c, ContactEvent& e) const {
 }
 
 void PhysicsWorld::Impl::collectTouches() {
+  updateLive();
   touches.clear();
   freshEvents.clear();
-  for (b2Contact* c = world->GetContactList(); c; c = c->GetNext()) {
-    if (!c->IsTouching() || !c->IsEnabled()) continue;
-    const b2Fixture* fa = c->GetFixtureA();
-    const b2Fixture* fb = c->GetFixtureB();
-    const uintptr_t ta = tagOf(fa);
-    const uintptr_t tb = tagOf(fb);
-    // Every call that moves or reshapes a body wakes what it touches, so a pair of sleeping bodies
-    // is exactly as it was after the last step. Merged sides need the contact to be named.
-    if (fa->GetBody()->IsAwake() || fb->GetBody()->IsAwake() || ((ta | tb) & kRunTag)) {
+  // Only one-way surfaces switch contacts off, and each switched-off contact has its decision listed.
+  const bool someDisabled = !oneWaySolid.empty();
+  for (LiveContact& entry : live) {
+    b2Contact* c = entry.contact;
+    if (someDisabled && !c->IsEnabled()) continue;
+    // Every call that moves or reshapes a body wakes what it touches, so a pair of sleeping bodies is
+    // exactly as it was after the last step: its key and last step's event still hold.
+    const bool awake = (entry.watchA && entry.watchA->IsAwake()) || (entry.watchB && entry.watchB->IsAwake());
+    if (awake || entry.key == 0) {
       const int32_t slot = static_cast<int32_t>(freshEvents.size());
-      const uint64_t key = fill(c, freshEvents.emplace_back());
-      touches.push_back({key, c, slot});
-      continue;
+      entry.key = fill(c, freshEvents.emplace_back());
+      touches.push_back({entry.key, c, slot});
+    } else {
+      touches.push_back({entry.key, c, -1});
     }
-    const uint32_t sa = colliders[ta - 1].serial;
-    const uint32_t sb = colliders[tb - 1].serial;
-    touches.push_back({sa < sb ? (uint64_t(sa) << 32) | sb : (uint64_t(sb) << 32) | sa, c, -1});
   }
   std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
   touches.erase(std::unique(touches.begin(), touches.end(),

@@ -52,6 +52,7 @@ Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigid
   entry->object = &object;
   entry->raw = &object;
   entry->rigidBody = rigidBody;
+  entry->rigidBodyRaw = rigidBody;
   const Pose pose = object.worldPose();
   BodyDesc desc;
   desc.position = pose.position;
@@ -71,6 +72,7 @@ Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigid
   entry->id = world_->createBody(desc);
   if (rigidBody) rigidBody->handle = entry->id;
   entry->depth = depthOf(object);
+  entry->parented = object.parent() != nullptr;
   orderDirty_ = true;
   byObject_[&object] = entry.get();
   watch(object, *entry);
@@ -90,7 +92,7 @@ void Physics2D::bodyDestroyed(RigidBody2D& body) {
   for (ColliderEntry* c : e.colliders) {
     c->id = {};
     c->body = nullptr;
-    c->bodyObject = nullptr;
+    listeners_[c->tag].bodyObject = nullptr;
   }
   retire(e);
 }
@@ -143,9 +145,6 @@ void Physics2D::attachCollider(Collider& c) {
   entry->body = &body;
   entry->scale = c.gameObject().worldPose().scale;
   entry->onChild = &c.gameObject() != body.object.get();
-  entry->raw = &c;
-  entry->receiver = &c.gameObject();
-  if (rb && &rb->gameObject() != entry->receiver) entry->bodyObject = &rb->gameObject();
   if (entry->onChild) watch(c.gameObject(), body);
   ColliderDesc desc = describe(c, body);
   const uint64_t tag = nextTag_++;
@@ -156,8 +155,16 @@ void Physics2D::attachCollider(Collider& c) {
   body.colliders.push_back(entry.get());
   if (desc.mergeable) mergePending_ = true;
   colliderTags_[&c] = tag;
-  if (colliders_.size() <= tag) colliders_.resize(tag + 1);
+  entry->tag = tag;
+  if (colliders_.size() <= tag) {
+    colliders_.resize(tag + 1);
+    listeners_.resize(tag + 1);
+  }
   colliders_[tag] = std::move(entry);
+  Listener& to = listeners_[tag];
+  to.collider = &c;
+  to.object = &c.gameObject();
+  if (rb && &rb->gameObject() != to.object) to.bodyObject = &rb->gameObject();
 }
 
 void Physics2D::colliderEnabled(Collider& c, bool enabled) {
@@ -198,8 +205,7 @@ void Physics2D::colliderDestroyed(Collider& c) {
   BodyEntry* body = e.body;
   e.collider = nullptr;
   e.body = nullptr;
-  e.raw = nullptr;
-  e.receiver = e.bodyObject = nullptr;
+  listeners_[tag] = {};
   removedTags_.push_back(tag);
   // The implicit static body of loose colliders goes with its last one.
   if (body && !body->rigidBody && body->colliders.empty() && body->object) retire(*body);
@@ -237,7 +243,10 @@ void Physics2D::syncBeforeStep() {
   }
   if (orderDirty_) {
     for (auto& e : bodies_)
-      if (e->object) e->depth = depthOf(*e->object);
+      if (e->object) {
+        e->depth = depthOf(*e->object);
+        e->parented = e->object->parent() != nullptr;
+      }
     std::stable_sort(bodies_.begin(), bodies_.end(),
                      [](const auto& a, const auto& b) { return a->depth < b->depth; });
     movers_.clear();
@@ -266,11 +275,12 @@ void Physics2D::syncBeforeStep() {
     }
     const int depth = depthOf(*o);
     if (depth != e->depth) orderDirty_ = true;
+    e->parented = o->parent() != nullptr;
   }
   dirty_.clear();
   // Only moving bodies under a parent are carried by it in the write-back; the rest need no start pose.
   for (BodyEntry* e : movers_)
-    if (e->raw->parent()) e->before = world_->position(e->id);
+    if (e->parented) e->before = world_->position(e->id);
 }
 
 void Physics2D::watch(GameObject& object, BodyEntry& entry) {
@@ -305,11 +315,11 @@ void Physics2D::writeBack() {
   // Parents first (movers are in depth order): a child's carried motion is known once its parents are in
   // place.
   for (BodyEntry* e : movers_) {
-    GameObject* o = e->raw;
-    RigidBody2D* rb = e->rigidBody.get();
-    if (!rb || rb->bodyType == BodyType::Static) continue;
     // A sleeping body is where the last write-back (or code) put it, unless a parent carried it.
-    if (!o->parent() && !world_->isAwake(e->id)) continue;
+    if (!e->parented && !world_->isAwake(e->id)) continue;
+    GameObject* o = e->raw;
+    RigidBody2D* rb = e->rigidBodyRaw;
+    if (rb->bodyType == BodyType::Static) continue;
     Vec2 pos = world_->position(e->id);
     const Vec3 current = o->position();
     if (o->parent()) {
@@ -326,36 +336,22 @@ void Physics2D::writeBack() {
   }
 }
 
-void Physics2D::deliver(ContactPhase phase, bool trigger, const ColliderEntry& entry, Collider& mine,
-                        Collider& other, Vec2 normal) {
+void Physics2D::deliver(ContactPhase phase, bool trigger, const Listener& to, Collider& other, Vec2 normal) {
   // Objects none of whose components answer this phase are not called at all (tiles, mostly, and the
   // persist events of pairs whose listeners only want the begin).
-  GameObject* receiver = entry.receiver;
-  GameObject* body = entry.bodyObject;
-  if (trigger) {
-    const uint32_t moment = triggerMoment(phase);
-    if (!heard(entry, moment)) return;
-    const TriggerContact t{&other.gameObject(), &other, &mine};
-    if (receiver->mayAnswer(moment)) {
-      ++deliveries_;
-      rt_.dispatchTrigger(*receiver, phase, t);
-    }
-    if (body && body->mayAnswer(moment)) {
-      ++deliveries_;
-      rt_.dispatchTrigger(*body, phase, t);
-    }
-  } else {
-    const uint32_t moment = contactMoment(phase);
-    if (!heard(entry, moment)) return;
-    const Contact c{&other.gameObject(), &other, &mine, normal};
-    if (receiver->mayAnswer(moment)) {
-      ++deliveries_;
-      rt_.dispatchContact(*receiver, phase, c);
-    }
-    if (body && body->mayAnswer(moment)) {
-      ++deliveries_;
-      rt_.dispatchContact(*body, phase, c);
-    }
+  const uint32_t moment = trigger ? triggerMoment(phase) : contactMoment(phase);
+  GameObject* const hearers[2] = {
+      to.object->mayAnswer(moment) ? to.object : nullptr,
+      to.bodyObject && to.bodyObject->mayAnswer(moment) ? to.bodyObject : nullptr};
+  if (!hearers[0] && !hearers[1]) return;
+  Collider& mine = *to.collider;
+  for (GameObject* hearer : hearers) {
+    if (!hearer) continue;
+    ++deliveries_;
+    if (trigger)
+      rt_.dispatchTrigger(*hearer, phase, TriggerContact{&other.gameObject(), &other, &mine});
+    else
+      rt_.dispatchContact(*hearer, phase, Contact{&other.gameObject(), &other, &mine, normal});
   }
 }
 
@@ -366,18 +362,17 @@ void Physics2D::dispatch() {
   batch_.assign(events.begin(), events.end());
   dispatching_ = true;
   for (const ContactEvent& ev : batch_) {
-    ColliderEntry* ea = entryOf(ev.userA);
-    ColliderEntry* eb = entryOf(ev.userB);
-    if (!ea || !eb) continue;
-    Collider* ca = ea->raw;
-    Collider* cb = eb->raw;
-    if (!ca || !cb) continue;  // a removed collider: its end was told when it went
+    const Listener* a = listenerOf(ev.userA);
+    const Listener* b = listenerOf(ev.userB);
+    if (!a || !b) continue;  // a removed collider: its end was told when it went
+    Collider* ca = a->collider;
+    Collider* cb = b->collider;
     const ContactPhase phase = ev.phase;
-    deliver(phase, ev.isTrigger, *ea, *ca, *cb, ev.normalForA);
+    deliver(phase, ev.isTrigger, *a, *cb, ev.normalForA);
     // Both sides hear of the step even when the first one's handler destroyed its own object: the
     // memory stays until the end of the frame, and the end of the contact follows below. A collider
-    // that handler destroyed has left its entry by now.
-    if (eb->raw) deliver(phase, ev.isTrigger, *eb, *cb, *ca, ev.normalForB);
+    // that handler destroyed has left the table by now (and the table may have grown: look again).
+    if ((b = listenerOf(ev.userB))) deliver(phase, ev.isTrigger, *b, *ca, ev.normalForB);
   }
   dispatching_ = false;
   deliverPendingEnds();
@@ -401,10 +396,8 @@ void Physics2D::deliverPendingEnds() {
   // Index loop: an end handler may destroy more colliders, which adds ends of their own.
   for (size_t i = 0; i < pendingEnds_.size(); ++i) {
     const PendingEnd end = pendingEnds_[i];
-    ColliderEntry* entry = entryOf(end.survivor);
-    if (!entry) continue;
-    Collider* mine = entry->collider.get();
-    if (mine && mine->alive()) deliver(ContactPhase::End, end.trigger, *entry, *mine, *end.gone, {});
+    const Listener* to = listenerOf(end.survivor);
+    if (to && to->collider->alive()) deliver(ContactPhase::End, end.trigger, *to, *end.gone, {});
   }
   pendingEnds_.clear();
 }

@@ -55,21 +55,19 @@ class Physics2D {
     Ref<Collider> collider;
     ColliderId id;
     BodyEntry* body = nullptr;
-    // What dispatch reaches for every event, held plainly: each is cleared by the moment (collider or
-    // body destroyed) that ends it, so no life token is read per event.
-    Collider* raw = nullptr;           ///< the collider while it lives
-    GameObject* receiver = nullptr;    ///< its object
-    GameObject* bodyObject = nullptr;  ///< the object of the body it is attached to, when another one
+    uint64_t tag = 0;  ///< its user tag in the world
     Vec2 scale{1, 1};
     /// On a child of the body's object: its layer changes do not show in the body's transform stamp.
     bool onChild = false;
   };
   struct BodyEntry {
     Ref<GameObject> object;
-    GameObject* raw = nullptr;   // the same object; entries go before their objects do
-    Ref<RigidBody2D> rigidBody;  // null for the implicit static body of loose colliders
+    GameObject* raw = nullptr;            // the same object; entries go before their objects do
+    Ref<RigidBody2D> rigidBody;           // null for the implicit static body of loose colliders
+    RigidBody2D* rigidBodyRaw = nullptr;  // the same; the entry is retired before the body goes
     BodyId id;
-    bool dirty = false;  // code touched its transform since the last step
+    bool parented = false;  // its object has a parent (kept with the depth)
+    bool dirty = false;     // code touched its transform since the last step
     Vec2 before;
     int depth = 0;
     std::vector<ColliderEntry*> colliders;
@@ -83,11 +81,17 @@ class Physics2D {
   void syncLayer(ColliderEntry& entry);
   void writeBack();
   void dispatch();
-  void deliver(ContactPhase phase, bool trigger, const ColliderEntry& entry, Collider& mine, Collider& other,
-               Vec2 normal);
-  /// Whether anything on the collider's object or its body's object answers the moment of this phase.
-  static bool heard(const ColliderEntry& entry, uint32_t moment) {
-    return entry.receiver->mayAnswer(moment) || (entry.bodyObject && entry.bodyObject->mayAnswer(moment));
+  /// What dispatch reaches for every event, by user tag in one dense table and held plainly: each field
+  /// is cleared by the moment that ends it (collider or body destroyed), so an event reads no life token
+  /// and no entry of its own.
+  struct Listener {
+    Collider* collider = nullptr;      ///< the collider while it lives
+    GameObject* object = nullptr;      ///< its object
+    GameObject* bodyObject = nullptr;  ///< the object of the body it is attached to, when another one
+  };
+  void deliver(ContactPhase phase, bool trigger, const Listener& to, Collider& other, Vec2 normal);
+  const Listener* listenerOf(uint64_t tag) const {
+    return tag < listeners_.size() && listeners_[tag].collider ? &listeners_[tag] : nullptr;
   }
   /// A collider is going: whatever it touched hears the end of the contact now, while it still exists.
   void endContactsOf(uint64_t tag, Collider& gone);
@@ -117,6 +121,7 @@ class Physics2D {
   bool writingBack_ = false;
   /// By user tag: tags count up from 1 and are never reused, so an event finds its entries by index.
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+  std::vector<Listener> listeners_;    // by user tag
   std::vector<uint64_t> removedTags_;  // entries kept for their end events, dropped after the dispatch
   std::unordered_map<const Collider*, uint64_t> colliderTags_;
   uint64_t nextTag_ = 1;

@@ -33,8 +33,9 @@ BodyType fromB2(b2BodyType type) {
 PhysicsWorld::Impl::Impl(Vec2 gravity, const LayerMatrix& matrix)
     : world(std::make_unique<b2World>(tw::toB2(gravity))), layers(matrix) {
   world->SetContactFilter(this);
-  // The contact callbacks serve one-way surfaces only: they are hooked up with the first one, so the
-  // engine calls nothing per contact in scenes without them.
+  // Begin and end keep the list of touching contacts; the engine calls them only when a pair starts or
+  // stops touching (pre-solve serves one-way surfaces and returns at once in scenes without them).
+  world->SetContactListener(this);
 }
 
 const BodySlot* PhysicsWorld::Impl::peek(BodyId id) const {
