@@ -63,6 +63,10 @@ class ObjectStore {
     for (GameObject* root : roots_) visitTree(*root, visit);
   }
 
+  /// Changes whenever a component may have started or stopped answering moments (created, enabled,
+  /// disabled, destroyed): what a system caches of which objects answer what holds while it stays.
+  uint64_t runnableEpoch() const { return runnableEpoch_; }
+
   // Moments of the frame, in creation order, each through the guard.
   /// Start moments of components enabled since the last call.
   void runStarts();

@@ -186,6 +186,8 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   void collectTouches();
   /// Builds the event of a touching contact (phase left to the caller) and returns its pair key.
   uint64_t fill(b2Contact* contact, ContactEvent& event) const;
+  /// True when this step touches exactly the pairs of the last one and the last one ended none.
+  bool sameTouchesAsLastStep() const;
   void buildEvents();
 
   // Engine callbacks.

@@ -290,7 +290,26 @@ void PhysicsWorld::Impl::collectTouches() {
                 touches.end());
 }
 
+bool PhysicsWorld::Impl::sameTouchesAsLastStep() const {
+  if (touches.size() != previousTouches.size() || eventBuffers[currentEvents].size() != touches.size())
+    return false;
+  for (size_t i = 0; i < touches.size(); ++i)
+    if (touches[i].key != previousTouches[i].key) return false;
+  return true;
+}
+
 void PhysicsWorld::Impl::buildEvents() {
+  if (sameTouchesAsLastStep()) {
+    // The usual step: nothing began or ended. Last step's events become this step's in place, the
+    // pairs with an awake body taking their fresh event.
+    for (size_t i = 0; i < touches.size(); ++i) {
+      ContactEvent& e = eventBuffers[currentEvents][i];
+      if (touches[i].fresh >= 0) e = freshEvents[static_cast<size_t>(touches[i].fresh)];
+      e.phase = ContactPhase::Persist;
+    }
+    std::swap(touches, previousTouches);
+    return;
+  }
   const std::vector<ContactEvent>& previous = eventBuffers[currentEvents];
   currentEvents ^= 1;
   std::vector<ContactEvent>& out = eventBuffers[currentEvents];

@@ -93,6 +93,7 @@ void Physics2D::bodyDestroyed(RigidBody2D& body) {
     c->id = {};
     c->body = nullptr;
     listeners_[c->tag].bodyObject = nullptr;
+    listeners_[c->tag].bodyHears = 0;
   }
   retire(e);
 }
@@ -336,43 +337,64 @@ void Physics2D::writeBack() {
   }
 }
 
-void Physics2D::deliver(ContactPhase phase, bool trigger, const Listener& to, Collider& other, Vec2 normal) {
+namespace {
+
+uint32_t contactMomentsOf(const GameObject* object) {
+  uint32_t bits = 0;
+  if (object)
+    for (uint32_t bit : {kMomentContactBegin, kMomentContactPersist, kMomentContactEnd, kMomentTriggerEnter,
+                         kMomentTriggerStay, kMomentTriggerExit})
+      if (object->mayAnswer(bit)) bits |= bit;
+  return bits;
+}
+
+}  // namespace
+
+void Physics2D::deliver(ContactPhase phase, bool trigger, Listener& to, Collider& other,
+                        GameObject& otherObject, Vec2 normal) {
   // Objects none of whose components answer this phase are not called at all (tiles, mostly, and the
-  // persist events of pairs whose listeners only want the begin).
+  // persist events of pairs whose listeners only want the begin). A component that starts answering
+  // changes the epoch first.
+  const uint64_t epoch = rt_.objects().runnableEpoch();
+  if (to.heardAt != epoch) {
+    to.heardAt = epoch;
+    to.objectHears = contactMomentsOf(to.object);
+    to.bodyHears = contactMomentsOf(to.bodyObject);
+  }
   const uint32_t moment = trigger ? triggerMoment(phase) : contactMoment(phase);
-  GameObject* const hearers[2] = {
-      to.object->mayAnswer(moment) ? to.object : nullptr,
-      to.bodyObject && to.bodyObject->mayAnswer(moment) ? to.bodyObject : nullptr};
-  if (!hearers[0] && !hearers[1]) return;
+  if (!((to.objectHears | to.bodyHears) & moment)) return;
+  GameObject* const hearers[2] = {to.objectHears & moment ? to.object : nullptr,
+                                  to.bodyHears & moment ? to.bodyObject : nullptr};
   Collider& mine = *to.collider;
   for (GameObject* hearer : hearers) {
     if (!hearer) continue;
     ++deliveries_;
     if (trigger)
-      rt_.dispatchTrigger(*hearer, phase, TriggerContact{&other.gameObject(), &other, &mine});
+      rt_.dispatchTrigger(*hearer, phase, TriggerContact{&otherObject, &other, &mine});
     else
-      rt_.dispatchContact(*hearer, phase, Contact{&other.gameObject(), &other, &mine, normal});
+      rt_.dispatchContact(*hearer, phase, Contact{&otherObject, &other, &mine, normal});
   }
 }
 
 void Physics2D::dispatch() {
+  // Read in place: the world's events change only in its step, and handlers adding or removing
+  // colliders only shape the next one.
   const std::vector<ContactEvent>& events = world_->events();
-  // Copy: handlers may add or remove colliders, which changes the world's list. The buffer is kept, so
-  // a steady step allocates nothing.
-  batch_.assign(events.begin(), events.end());
   dispatching_ = true;
-  for (const ContactEvent& ev : batch_) {
-    const Listener* a = listenerOf(ev.userA);
-    const Listener* b = listenerOf(ev.userB);
+  for (const ContactEvent& ev : events) {
+    Listener* a = listenerOf(ev.userA);
+    Listener* b = listenerOf(ev.userB);
     if (!a || !b) continue;  // a removed collider: its end was told when it went
     Collider* ca = a->collider;
     Collider* cb = b->collider;
+    GameObject* oa = a->object;
+    GameObject* ob = b->object;
     const ContactPhase phase = ev.phase;
-    deliver(phase, ev.isTrigger, *a, *cb, ev.normalForA);
+    deliver(phase, ev.isTrigger, *a, *cb, *ob, ev.normalForA);
     // Both sides hear of the step even when the first one's handler destroyed its own object: the
     // memory stays until the end of the frame, and the end of the contact follows below. A collider
     // that handler destroyed has left the table by now (and the table may have grown: look again).
-    if ((b = listenerOf(ev.userB))) deliver(phase, ev.isTrigger, *b, *ca, ev.normalForB);
+    if ((b = listenerOf(ev.userB))) deliver(phase, ev.isTrigger, *b, *ca, *oa, ev.normalForB);
   }
   dispatching_ = false;
   deliverPendingEnds();
@@ -396,8 +418,9 @@ void Physics2D::deliverPendingEnds() {
   // Index loop: an end handler may destroy more colliders, which adds ends of their own.
   for (size_t i = 0; i < pendingEnds_.size(); ++i) {
     const PendingEnd end = pendingEnds_[i];
-    const Listener* to = listenerOf(end.survivor);
-    if (to && to->collider->alive()) deliver(ContactPhase::End, end.trigger, *to, *end.gone, {});
+    Listener* to = listenerOf(end.survivor);
+    if (to && to->collider->alive())
+      deliver(ContactPhase::End, end.trigger, *to, *end.gone, end.gone->gameObject(), {});
   }
   pendingEnds_.clear();
 }

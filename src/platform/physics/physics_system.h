@@ -88,9 +88,17 @@ class Physics2D {
     Collider* collider = nullptr;      ///< the collider while it lives
     GameObject* object = nullptr;      ///< its object
     GameObject* bodyObject = nullptr;  ///< the object of the body it is attached to, when another one
+    // The contact and trigger moments each object may answer, as of the runtime's runnable epoch
+    // `heardAt`: a tile's events then cost no look at the tile.
+    uint64_t heardAt = 0;
+    uint32_t objectHears = 0;
+    uint32_t bodyHears = 0;
   };
-  void deliver(ContactPhase phase, bool trigger, const Listener& to, Collider& other, Vec2 normal);
-  const Listener* listenerOf(uint64_t tag) const {
+  /// Hands one side of an event to the objects of `to` that answer its phase; `other` and its object
+  /// are the other side (a collider destroyed this frame still has its memory).
+  void deliver(ContactPhase phase, bool trigger, Listener& to, Collider& other, GameObject& otherObject,
+               Vec2 normal);
+  Listener* listenerOf(uint64_t tag) {
     return tag < listeners_.size() && listeners_[tag].collider ? &listeners_[tag] : nullptr;
   }
   /// A collider is going: whatever it touched hears the end of the contact now, while it still exists.
@@ -107,7 +115,6 @@ class Physics2D {
   std::vector<std::unique_ptr<BodyEntry>> bodies_;  // in depth order
   std::vector<BodyEntry*> movers_;                  // those with a rigid body, in depth order
   std::unordered_map<const GameObject*, BodyEntry*> byObject_;
-  std::vector<ContactEvent> batch_;
   struct PendingEnd {
     uint64_t survivor;  // user tag of the collider that stays
     bool trigger;
