@@ -176,6 +176,12 @@ TEST(SceneContacts, SleepingPairsPersistToListenersThatWantItAndCostNothingForOt
   EXPECT_EQ(physics.deliveries() - delivered, 10u) << "only the listener's persist events are handed out";
   EXPECT_EQ(object(*rt, "Quiet").getComponent<BeginCounter>()->begins, 1);
   EXPECT_EQ(listener.phaseRuns("Ground"), "begin persist");
+
+  // A listener added while the pair sleeps hears the very next step.
+  ContactLog& late = *object(*rt, "Quiet").addComponent<ContactLog>();
+  runSteps(*rt, 2);
+  EXPECT_EQ(late.phaseRuns("Ground"), "persist");
+  EXPECT_EQ(late.count("persist", "Ground"), 2);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct BodySlot {
   /// would otherwise walk it every step; `body` is null meanwhile and this is what it is put back as.
   bool parked = false;
   b2BodyDef parkedAs;
+  int32_t movableAt = -1;  ///< place in Impl::movable, or -1 while static
 };
 
 struct ColliderSlot {
@@ -111,6 +112,8 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   std::vector<MergedRun> runs;
   b2Body* mergeBody = nullptr;  ///< static body carrying the fused shapes
 
+  std::vector<uint32_t> movable;       ///< bodies that are not static, in no set order
+  std::vector<BodyId> awakeAfterStep;  ///< those awake after the last step
   std::vector<uint32_t> frozenBodies;  ///< bodies with freezeX or freezeY
   std::vector<uint32_t> movingBodies;  ///< kinematic bodies with a pending movePosition
   int oneWayColliders = 0;
@@ -153,6 +156,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   void wakeOverlapping(b2Fixture* fixture);
   void wakeAround(b2Body* body);
   void setFrozenListed(uint32_t index, bool listed);
+  void setMovableListed(uint32_t index, bool listed);
   void forgetMove(uint32_t index);
 
   // Colliders.

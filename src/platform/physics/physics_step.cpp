@@ -347,6 +347,9 @@ void PhysicsWorld::step(float dt) {
   w.beforeStep(dt);
   w.world->Step(dt, kVelocityIterations, kPositionIterations);
   w.afterStep();
+  w.awakeAfterStep.clear();
+  for (uint32_t index : w.movable)
+    if (w.bodies[index].body->IsAwake()) w.awakeAfterStep.push_back(w.bodyHandle(index));
   w.collectTouches();
   w.buildEvents();
 }

@@ -75,6 +75,8 @@ Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigid
   entry->parented = object.parent() != nullptr;
   orderDirty_ = true;
   byObject_[&object] = entry.get();
+  if (byBodyIndex_.size() <= entry->id.index) byBodyIndex_.resize(entry->id.index + 1);
+  byBodyIndex_[entry->id.index] = entry.get();
   watch(object, *entry);
   bodies_.push_back(std::move(entry));
   return *bodies_.back();
@@ -104,6 +106,7 @@ void Physics2D::retire(BodyEntry& e) {
   world_->destroyBody(e.id);
   e.object = nullptr;
   if (auto it = byObject_.find(e.raw); it != byObject_.end() && it->second == &e) byObject_.erase(it);
+  if (e.id.index < byBodyIndex_.size() && byBodyIndex_[e.id.index] == &e) byBodyIndex_[e.id.index] = nullptr;
   for (GameObject* watched : e.watched)
     if (auto it = watchers_.find(watched); it != watchers_.end() && it->second == &e) watchers_.erase(it);
   if (e.dirty) std::erase(dirty_, &e);
@@ -242,19 +245,6 @@ void Physics2D::syncBeforeStep() {
     std::erase_if(bodies_, [](const std::unique_ptr<BodyEntry>& e) { return !e->object; });
     retiredBodies_ = false;
   }
-  if (orderDirty_) {
-    for (auto& e : bodies_)
-      if (e->object) {
-        e->depth = depthOf(*e->object);
-        e->parented = e->object->parent() != nullptr;
-      }
-    std::stable_sort(bodies_.begin(), bodies_.end(),
-                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
-    movers_.clear();
-    for (auto& e : bodies_)
-      if (e->rigidBody) movers_.push_back(e.get());
-    orderDirty_ = false;
-  }
   // Only bodies whose objects code touched since the last step (moved, re-parented, scaled, put on
   // another layer) are brought in line; the world already holds everything else.
   for (size_t i = 0; i < dirty_.size(); ++i) {
@@ -275,13 +265,33 @@ void Physics2D::syncBeforeStep() {
       }
     }
     const int depth = depthOf(*o);
-    if (depth != e->depth) orderDirty_ = true;
-    e->parented = o->parent() != nullptr;
+    const bool parented = o->parent() != nullptr;
+    if (depth != e->depth || parented != e->parented) orderDirty_ = true;
+    e->parented = parented;
   }
   dirty_.clear();
+  // After the moves: a body re-parented since the last step is in its new place in the order already.
+  if (orderDirty_) {
+    for (auto& e : bodies_)
+      if (e->object) {
+        e->depth = depthOf(*e->object);
+        e->parented = e->object->parent() != nullptr;
+      }
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
+    movers_.clear();
+    parentedMovers_.clear();
+    for (auto& e : bodies_) {
+      e->moverIndex = -1;
+      if (!e->rigidBody) continue;
+      e->moverIndex = static_cast<int>(movers_.size());
+      movers_.push_back(e.get());
+      if (e->parented) parentedMovers_.push_back(e.get());
+    }
+    orderDirty_ = false;
+  }
   // Only moving bodies under a parent are carried by it in the write-back; the rest need no start pose.
-  for (BodyEntry* e : movers_)
-    if (e->parented) e->before = world_->position(e->id);
+  for (BodyEntry* e : parentedMovers_) e->before = world_->position(e->id);
 }
 
 void Physics2D::watch(GameObject& object, BodyEntry& entry) {
@@ -313,28 +323,38 @@ void Physics2D::writeBack() {
     bool& flag;
     ~Done() { flag = false; }
   } done{writingBack_};
-  // Parents first (movers are in depth order): a child's carried motion is known once its parents are in
-  // place.
-  for (BodyEntry* e : movers_) {
-    // A sleeping body is where the last write-back (or code) put it, unless a parent carried it.
-    if (!e->parented && !world_->isAwake(e->id)) continue;
-    GameObject* o = e->raw;
-    RigidBody2D* rb = e->rigidBodyRaw;
-    if (rb->bodyType == BodyType::Static) continue;
-    Vec2 pos = world_->position(e->id);
-    const Vec3 current = o->position();
-    if (o->parent()) {
-      // The pose the hierarchy gives now, with the local pose untouched, minus where the step started:
-      // what moving parents carried this body by.
-      const Vec2 carried = current.xy() - e->before;
-      if (carried.squaredLength() > 0.0f) {
-        pos += carried;
-        world_->setPosition(e->id, pos);
-      }
-    }
-    o->setPosition({pos.x, pos.y, current.z});
-    if (!rb->freezeRotation) o->setRotation(world_->angleDeg(e->id));
+  // A sleeping body is where the last write-back (or code) put it, unless a parent carried it: of the
+  // bodies at the root only those the step left awake are written, in the movers' order. The roots come
+  // first, then the bodies under parents in depth order: a child's carried motion is known once its
+  // parents are in place.
+  awakeRoots_.clear();
+  for (BodyId id : world_->awakeBodies()) {
+    BodyEntry* e = id.index < byBodyIndex_.size() ? byBodyIndex_[id.index] : nullptr;
+    if (e && e->id == id && e->moverIndex >= 0 && !e->parented) awakeRoots_.push_back(e);
   }
+  std::sort(awakeRoots_.begin(), awakeRoots_.end(),
+            [](const BodyEntry* x, const BodyEntry* y) { return x->moverIndex < y->moverIndex; });
+  for (BodyEntry* e : awakeRoots_) writeBack(*e);
+  for (BodyEntry* e : parentedMovers_) writeBack(*e);
+}
+
+void Physics2D::writeBack(BodyEntry& e) {
+  GameObject* o = e.raw;
+  RigidBody2D* rb = e.rigidBodyRaw;
+  if (rb->bodyType == BodyType::Static) return;
+  Vec2 pos = world_->position(e.id);
+  const Vec3 current = o->position();
+  if (e.parented) {
+    // The pose the hierarchy gives now, with the local pose untouched, minus where the step started:
+    // what moving parents carried this body by.
+    const Vec2 carried = current.xy() - e.before;
+    if (carried.squaredLength() > 0.0f) {
+      pos += carried;
+      world_->setPosition(e.id, pos);
+    }
+  }
+  o->setPosition({pos.x, pos.y, current.z});
+  if (!rb->freezeRotation) o->setRotation(world_->angleDeg(e.id));
 }
 
 namespace {

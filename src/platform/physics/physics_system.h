@@ -67,6 +67,7 @@ class Physics2D {
     RigidBody2D* rigidBodyRaw = nullptr;  // the same; the entry is retired before the body goes
     BodyId id;
     bool parented = false;  // its object has a parent (kept with the depth)
+    int moverIndex = -1;    // place in movers_, -1 when not there
     bool dirty = false;     // code touched its transform since the last step
     Vec2 before;
     int depth = 0;
@@ -80,6 +81,7 @@ class Physics2D {
   void syncBeforeStep();
   void syncLayer(ColliderEntry& entry);
   void writeBack();
+  void writeBack(BodyEntry& entry);
   void dispatch();
   /// What dispatch reaches for every event, by user tag in one dense table and held plainly: each field
   /// is cleared by the moment that ends it (collider or body destroyed), so an event reads no life token
@@ -114,6 +116,9 @@ class Physics2D {
   std::unique_ptr<PhysicsWorld> world_;
   std::vector<std::unique_ptr<BodyEntry>> bodies_;  // in depth order
   std::vector<BodyEntry*> movers_;                  // those with a rigid body, in depth order
+  std::vector<BodyEntry*> parentedMovers_;          // the movers under a parent, in depth order
+  std::vector<BodyEntry*> byBodyIndex_;             // by index of their world body
+  std::vector<BodyEntry*> awakeRoots_;              // scratch of the write-back
   std::unordered_map<const GameObject*, BodyEntry*> byObject_;
   struct PendingEnd {
     uint64_t survivor;  // user tag of the collider that stays

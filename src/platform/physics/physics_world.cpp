@@ -119,6 +119,21 @@ void PhysicsWorld::Impl::setFrozenListed(uint32_t index, bool listed) {
   if (!listed && it != frozenBodies.end()) frozenBodies.erase(it);
 }
 
+void PhysicsWorld::Impl::setMovableListed(uint32_t index, bool listed) {
+  BodySlot& slot = bodies[index];
+  if (listed == (slot.movableAt >= 0)) return;
+  if (listed) {
+    slot.movableAt = static_cast<int32_t>(movable.size());
+    movable.push_back(index);
+    return;
+  }
+  const uint32_t last = movable.back();
+  movable[static_cast<size_t>(slot.movableAt)] = last;
+  bodies[last].movableAt = slot.movableAt;
+  movable.pop_back();
+  slot.movableAt = -1;
+}
+
 void PhysicsWorld::Impl::forgetMove(uint32_t index) {
   BodySlot& slot = bodies[index];
   if (!slot.moving) return;
@@ -192,6 +207,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   slot.moving = false;
   w.applyMass(slot);
   w.setFrozenListed(index, desc.freezeX || desc.freezeY);
+  w.setMovableListed(index, desc.type != BodyType::Static);
   ++w.liveBodies;
   return w.bodyHandle(index);
 }
@@ -210,6 +226,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
   slot->body = nullptr;
   slot->parked = false;
   w.setFrozenListed(id.index, false);
+  w.setMovableListed(id.index, false);
   w.forgetMove(id.index);
   w.freeBodies.push_back(id.index);
   --w.liveBodies;
@@ -225,6 +242,7 @@ void PhysicsWorld::setType(BodyId id, BodyType type) {
   impl_->splitRunsOf(id.index);
   if (type != BodyType::Kinematic) impl_->forgetMove(id.index);
   slot->body->SetType(toB2(type));
+  impl_->setMovableListed(id.index, type != BodyType::Static);
   impl_->applyMass(*slot);
   impl_->wakeAround(slot->body);
 }
@@ -369,6 +387,10 @@ void PhysicsWorld::movePosition(BodyId id, Vec2 target) {
     impl_->movingBodies.push_back(id.index);
   }
   slot->moveTarget = target;
+}
+
+const std::vector<BodyId>& PhysicsWorld::awakeBodies() const {
+  return impl_->awakeAfterStep;
 }
 
 bool PhysicsWorld::isAwake(BodyId id) const {

@@ -88,6 +88,9 @@ class PhysicsWorld {
   /// Kinematic: reaches `target` at the end of the next step, carrying riders. Others: teleport.
   void movePosition(BodyId body, Vec2 target);
   bool isAwake(BodyId body) const;
+  /// The bodies that are not static and were awake after the last step, in no set order (valid until
+  /// the next step): what a step may have moved.
+  const std::vector<BodyId>& awakeBodies() const;
   void wake(BodyId body);
 
   // --- Colliders -----------------------------------------------------------------------------------
