@@ -111,12 +111,21 @@ struct RuntimeScene {
     tw::installSystems(*rt);
     rt->loadSceneNow("level");
     physics = tw::Physics2D::of(*rt);
+    player = rt->find("Player")->getComponent<tw::RigidBody2D>()->handle;
     for (int i = 0; i < 100; ++i) tick();  // let the boxes land
+    steps = rt->find("Player")->getComponent<Runner>()->steps;
   }
   ~RuntimeScene() { std::filesystem::remove_all(assets); }
   void tick() { rt->tick(kStep); }
-  /// The physics system's part of a frame alone (no moments, so the player coasts).
-  void physicsStep() { physics->step(kStep); }
+  /// The physics system's part of a frame alone: no moments run, so the player's velocity is set here as
+  /// its component would set it (a coasting player falls asleep, and the world then does less work).
+  void physicsStep() {
+    tw::PhysicsWorld& world = physics->world();
+    world.setVelocity(player, {runSpeed(steps++), world.velocity(player).y});
+    physics->step(kStep);
+  }
+  tw::BodyId player;
+  int steps = 0;
 };
 
 // The bare baseline, settled like the runtime's scene: the boxes have landed.

@@ -153,6 +153,38 @@ TEST(PhysicsSeams, ChangingAMergedTileSplitsItsRunBack) {
   EXPECT_EQ(floor.w.overlapPoint({4, 0}), floor.tiles[4]);
 }
 
+TEST(PhysicsSeams, FusedTileBodiesLeaveTheStepAndComeBackWhenTheirRunSplits) {
+  TileFloor floor;
+  PhysicsWorld& w = floor.w;
+  ASSERT_EQ(w.mergeStaticColliders(), 1);
+  EXPECT_EQ(w.steppedBodyCount(), 1) << "only the body carrying the run";
+  EXPECT_EQ(w.bodyCount(), 50);
+  const BodyId tile7 = w.bodyOf(floor.tiles[7]);
+  EXPECT_TRUE(w.exists(tile7));
+  EXPECT_EQ(w.position(tile7), Vec2(7, 0));
+  EXPECT_TRUE(w.enabled(tile7));
+  EXPECT_EQ(w.type(tile7), BodyType::Static);
+  EXPECT_EQ(w.overlapPoint({7, 0}), floor.tiles[7]);
+
+  // Moving one tile splits the run: every tile has its own shape and body again, the moved one elsewhere.
+  w.setPosition(tile7, {7, -3});
+  w.step(kStep);
+  EXPECT_EQ(w.steppedBodyCount(), 51);
+  EXPECT_EQ(w.overlapPoint({7, -3}), floor.tiles[7]);
+  EXPECT_FALSE(w.overlapPoint({7, 0}).has_value());
+  EXPECT_EQ(w.overlapPoint({8, 0}), floor.tiles[8]);
+
+  // Fused again, then taken down body by body: handles stay sound, nothing is left behind.
+  w.mergeStaticColliders();
+  EXPECT_EQ(w.steppedBodyCount(), 2) << "the run body and the tile that left the row";
+  for (ColliderId tile : floor.tiles) w.destroyBody(w.bodyOf(tile));
+  w.step(kStep);
+  EXPECT_EQ(w.bodyCount(), 0);
+  EXPECT_FALSE(w.exists(tile7));
+  EXPECT_FALSE(w.overlapPoint({3, 0}).has_value());
+  EXPECT_EQ(w.steppedBodyCount(), 1);
+}
+
 TEST(PhysicsPlatforms, KinematicPlatformCarriesARestingBody) {
   for (bool byMove : {false, true}) {
     SCOPED_TRACE(byMove ? "movePosition" : "velocity");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/physics_system.h"
 #include "scene_physics/scene_physics_util.h"
 
 namespace tw::scene_test {
@@ -156,6 +157,25 @@ TEST(SceneContacts, DestroyingOneSideEndsTheContactForTheOtherAtOnce) {
   EXPECT_EQ(crate.phaseRuns("Ground"), "begin persist end");
   runSteps(*rt, 5);  // the world's own end for the pair arrives one step later and is not repeated
   EXPECT_EQ(crate.count("end", "Ground"), 1);
+}
+
+// Resting pairs whose bodies both sleep still persist every step to a listener that answers persist;
+// an object whose components answer only the begin is not called for them at all.
+TEST(SceneContacts, SleepingPairsPersistToListenersThatWantItAndCostNothingForOthers) {
+  auto rt = loadPhysicsScene("resting");
+  runSteps(*rt, 100);
+  Physics2D& physics = *Physics2D::of(*rt);
+  for (const char* name : {"Listener", "Quiet"})
+    ASSERT_FALSE(physics.world().isAwake(object(*rt, name).getComponent<RigidBody2D>()->handle)) << name;
+  ContactLog& listener = logOf(*rt, "Listener");
+  const int persisted = listener.count("persist", "Ground");
+  const uint64_t delivered = physics.deliveries();
+
+  runSteps(*rt, 10);
+  EXPECT_EQ(listener.count("persist", "Ground"), persisted + 10);
+  EXPECT_EQ(physics.deliveries() - delivered, 10u) << "only the listener's persist events are handed out";
+  EXPECT_EQ(object(*rt, "Quiet").getComponent<BeginCounter>()->begins, 1);
+  EXPECT_EQ(listener.phaseRuns("Ground"), "begin persist");
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ const ComponentRegistry& physicsRegistry() {
     auto* r = new ComponentRegistry();
     registerPlatformComponents(*r);
     r->add<ContactLog>("ContactLog");
+    r->add<BeginCounter>("BeginCounter");
     return r;
   }();
   return *registry;

@@ -42,7 +42,15 @@ class ContactLog : public Component {
   }
 };
 
-/// The platform components plus ContactLog.
+/// Counts contact begins and answers no other contact moment.
+class BeginCounter : public Component {
+ public:
+  int begins = 0;
+  static void describe(TypeBuilder<BeginCounter>&) {}
+  void onContactBegin(const Contact&) override { ++begins; }
+};
+
+/// The platform components plus ContactLog and BeginCounter.
 const ComponentRegistry& physicsRegistry();
 
 /// A runtime on tests/fixtures/physics_assets with the platform systems installed and `scene` loaded.

@@ -28,15 +28,37 @@
 
 namespace tw {
 
-/// Moments a type overrides; the runtime keeps one list per moment so idle types cost nothing.
+/// Moments a type overrides; the runtime keeps one list per moment so idle types cost nothing. Each
+/// phase of a contact or trigger has its own bit: most types answer only a begin, and the steady stream
+/// of persist events of resting pairs then reaches nobody.
 enum MomentBits : uint32_t {
   kMomentStep = 1u << 0,
   kMomentFrame = 1u << 1,
   kMomentAfterFrame = 1u << 2,
-  kMomentContacts = 1u << 3,
-  kMomentTriggers = 1u << 4,
-  kMomentInvisible = 1u << 5,
+  kMomentContactBegin = 1u << 3,
+  kMomentContactPersist = 1u << 4,
+  kMomentContactEnd = 1u << 5,
+  kMomentTriggerEnter = 1u << 6,
+  kMomentTriggerStay = 1u << 7,
+  kMomentTriggerExit = 1u << 8,
+  kMomentInvisible = 1u << 9,
+  kMomentContacts = kMomentContactBegin | kMomentContactPersist | kMomentContactEnd,
+  kMomentTriggers = kMomentTriggerEnter | kMomentTriggerStay | kMomentTriggerExit,
 };
+
+/// The bit of the contact moment a phase calls.
+constexpr uint32_t contactMoment(ContactPhase phase) {
+  return phase == ContactPhase::Begin     ? kMomentContactBegin
+         : phase == ContactPhase::Persist ? kMomentContactPersist
+                                          : kMomentContactEnd;
+}
+
+/// The bit of the trigger moment a phase calls.
+constexpr uint32_t triggerMoment(ContactPhase phase) {
+  return phase == ContactPhase::Begin     ? kMomentTriggerEnter
+         : phase == ContactPhase::Persist ? kMomentTriggerStay
+                                          : kMomentTriggerExit;
+}
 
 /// One field or piece of named state.
 struct FieldInfo {
@@ -175,15 +197,13 @@ constexpr uint32_t overriddenMoments() {
   if (!std::is_same_v<decltype(&C::onFrame), void (Component::*)()>) bits |= kMomentFrame;
   if (!std::is_same_v<decltype(&C::onAfterFrame), void (Component::*)()>) bits |= kMomentAfterFrame;
   using ContactFn = void (Component::*)(const Contact&);
-  if (!std::is_same_v<decltype(&C::onContactBegin), ContactFn> ||
-      !std::is_same_v<decltype(&C::onContactPersist), ContactFn> ||
-      !std::is_same_v<decltype(&C::onContactEnd), ContactFn>)
-    bits |= kMomentContacts;
+  if (!std::is_same_v<decltype(&C::onContactBegin), ContactFn>) bits |= kMomentContactBegin;
+  if (!std::is_same_v<decltype(&C::onContactPersist), ContactFn>) bits |= kMomentContactPersist;
+  if (!std::is_same_v<decltype(&C::onContactEnd), ContactFn>) bits |= kMomentContactEnd;
   using TriggerFn = void (Component::*)(const TriggerContact&);
-  if (!std::is_same_v<decltype(&C::onTriggerEnter), TriggerFn> ||
-      !std::is_same_v<decltype(&C::onTriggerStay), TriggerFn> ||
-      !std::is_same_v<decltype(&C::onTriggerExit), TriggerFn>)
-    bits |= kMomentTriggers;
+  if (!std::is_same_v<decltype(&C::onTriggerEnter), TriggerFn>) bits |= kMomentTriggerEnter;
+  if (!std::is_same_v<decltype(&C::onTriggerStay), TriggerFn>) bits |= kMomentTriggerStay;
+  if (!std::is_same_v<decltype(&C::onTriggerExit), TriggerFn>) bits |= kMomentTriggerExit;
   if (!std::is_same_v<decltype(&C::onBecameInvisible), void (Component::*)()>) bits |= kMomentInvisible;
   return bits;
 }

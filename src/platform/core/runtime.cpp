@@ -196,7 +196,7 @@ void Runtime::dispatchTo(GameObject& receiver, uint32_t moment, Fn&& fn) {
 }
 
 void Runtime::dispatchContact(GameObject& receiver, ContactPhase phase, const Contact& contact) {
-  dispatchTo(receiver, kMomentContacts, [&](Component& c) {
+  dispatchTo(receiver, contactMoment(phase), [&](Component& c) {
     switch (phase) {
       case ContactPhase::Begin:
         return c.onContactBegin(contact);
@@ -209,7 +209,7 @@ void Runtime::dispatchContact(GameObject& receiver, ContactPhase phase, const Co
 }
 
 void Runtime::dispatchTrigger(GameObject& receiver, ContactPhase phase, const TriggerContact& contact) {
-  dispatchTo(receiver, kMomentTriggers, [&](Component& c) {
+  dispatchTo(receiver, triggerMoment(phase), [&](Component& c) {
     switch (phase) {
       case ContactPhase::Begin:
         return c.onTriggerEnter(contact);

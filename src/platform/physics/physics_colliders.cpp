@@ -49,7 +49,7 @@ void PhysicsWorld::Impl::createFixture(uint32_t index) {
   def.isSensor = d.trigger;
   def.userData.pointer = index + 1;
   BodySlot& owner = bodies[slot.body];
-  slot.fixture = owner.body->CreateFixture(&def);
+  slot.fixture = unpark(owner)->CreateFixture(&def);
   applyMass(owner);
   wakeOverlapping(slot.fixture);
 }

@@ -30,6 +30,10 @@ struct BodySlot {
   bool moving = false;              ///< a kinematic movePosition is pending for the next step
   Vec2 moveTarget;
   b2Vec2 velocityBeforeMove{0.0f, 0.0f};
+  /// A static body left without shapes (its boxes fused into runs) is taken out of the engine, which
+  /// would otherwise walk it every step; `body` is null meanwhile and this is what it is put back as.
+  bool parked = false;
+  b2BodyDef parkedAs;
 };
 
 struct ColliderSlot {
@@ -113,9 +117,10 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
 
   Impl(Vec2 gravity, const LayerMatrix& matrix);
 
-  // Handle lookup: null for stale or invalid handles.
+  // Handle lookup: null for stale or invalid handles. body() puts a parked body back into the engine,
+  // so callers may use slot->body; peek() does not, and callers must allow for a null slot->body.
   BodySlot* body(BodyId id);
-  const BodySlot* body(BodyId id) const;
+  const BodySlot* peek(BodyId id) const;
   ColliderSlot* collider(ColliderId id);
   const ColliderSlot* collider(ColliderId id) const;
   BodyId bodyHandle(uint32_t index) const { return {index, bodies[index].generation}; }
@@ -123,6 +128,12 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   bool locked() const { return world->IsLocked(); }
 
   // Bodies.
+  /// Takes a static body without shapes out of the engine (see BodySlot::parked).
+  void park(uint32_t index);
+  /// Puts a parked body back into the engine; returns its engine body.
+  b2Body* unpark(BodySlot& slot);
+  /// Parks the bodies of fused boxes that kept no shape of their own.
+  void parkEmptyBodies();
   void applyMass(BodySlot& slot);
   void wakeOverlapping(b2Fixture* fixture);
   void wakeAround(b2Body* body);

@@ -165,6 +165,7 @@ int PhysicsWorld::mergeStaticColliders() {
   std::vector<uint32_t> unused;
   fused += w.mergeRuns(leftovers, 1, unused);
   w.buildPending();  // what was not fused gets its own shape
+  w.parkEmptyBodies();
   return fused;
 }
 

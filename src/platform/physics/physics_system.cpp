@@ -90,6 +90,7 @@ void Physics2D::bodyDestroyed(RigidBody2D& body) {
   for (ColliderEntry* c : e.colliders) {
     c->id = {};
     c->body = nullptr;
+    c->bodyObject = nullptr;
   }
   retire(e);
 }
@@ -142,6 +143,9 @@ void Physics2D::attachCollider(Collider& c) {
   entry->body = &body;
   entry->scale = c.gameObject().worldPose().scale;
   entry->onChild = &c.gameObject() != body.object.get();
+  entry->raw = &c;
+  entry->receiver = &c.gameObject();
+  if (rb && &rb->gameObject() != entry->receiver) entry->bodyObject = &rb->gameObject();
   if (entry->onChild) watch(c.gameObject(), body);
   ColliderDesc desc = describe(c, body);
   const uint64_t tag = nextTag_++;
@@ -194,6 +198,8 @@ void Physics2D::colliderDestroyed(Collider& c) {
   BodyEntry* body = e.body;
   e.collider = nullptr;
   e.body = nullptr;
+  e.raw = nullptr;
+  e.receiver = e.bodyObject = nullptr;
   removedTags_.push_back(tag);
   // The implicit static body of loose colliders goes with its last one.
   if (body && !body->rigidBody && body->colliders.empty() && body->object) retire(*body);
@@ -322,20 +328,34 @@ void Physics2D::writeBack() {
 
 void Physics2D::deliver(ContactPhase phase, bool trigger, const ColliderEntry& entry, Collider& mine,
                         Collider& other, Vec2 normal) {
-  GameObject& receiver = mine.gameObject();
-  // The body a collider was attached to is on its entry: no component search per event.
-  RigidBody2D* rb = entry.body ? entry.body->rigidBody.get() : nullptr;
-  GameObject* body = rb ? &rb->gameObject() : nullptr;
-  if (body == &receiver) body = nullptr;
-  // Objects none of whose components answer the moment are not called at all (tiles, mostly).
+  // Objects none of whose components answer this phase are not called at all (tiles, mostly, and the
+  // persist events of pairs whose listeners only want the begin).
+  GameObject* receiver = entry.receiver;
+  GameObject* body = entry.bodyObject;
   if (trigger) {
+    const uint32_t moment = triggerMoment(phase);
+    if (!heard(entry, moment)) return;
     const TriggerContact t{&other.gameObject(), &other, &mine};
-    if (receiver.mayAnswer(kMomentTriggers)) rt_.dispatchTrigger(receiver, phase, t);
-    if (body && body->mayAnswer(kMomentTriggers)) rt_.dispatchTrigger(*body, phase, t);
+    if (receiver->mayAnswer(moment)) {
+      ++deliveries_;
+      rt_.dispatchTrigger(*receiver, phase, t);
+    }
+    if (body && body->mayAnswer(moment)) {
+      ++deliveries_;
+      rt_.dispatchTrigger(*body, phase, t);
+    }
   } else {
+    const uint32_t moment = contactMoment(phase);
+    if (!heard(entry, moment)) return;
     const Contact c{&other.gameObject(), &other, &mine, normal};
-    if (receiver.mayAnswer(kMomentContacts)) rt_.dispatchContact(receiver, phase, c);
-    if (body && body->mayAnswer(kMomentContacts)) rt_.dispatchContact(*body, phase, c);
+    if (receiver->mayAnswer(moment)) {
+      ++deliveries_;
+      rt_.dispatchContact(*receiver, phase, c);
+    }
+    if (body && body->mayAnswer(moment)) {
+      ++deliveries_;
+      rt_.dispatchContact(*body, phase, c);
+    }
   }
 }
 
@@ -349,14 +369,15 @@ void Physics2D::dispatch() {
     ColliderEntry* ea = entryOf(ev.userA);
     ColliderEntry* eb = entryOf(ev.userB);
     if (!ea || !eb) continue;
-    Collider* ca = ea->collider.get();
-    Collider* cb = eb->collider.get();
+    Collider* ca = ea->raw;
+    Collider* cb = eb->raw;
     if (!ca || !cb) continue;  // a removed collider: its end was told when it went
     const ContactPhase phase = ev.phase;
     deliver(phase, ev.isTrigger, *ea, *ca, *cb, ev.normalForA);
     // Both sides hear of the step even when the first one's handler destroyed its own object: the
-    // memory stays until the end of the frame, and the end of the contact follows below.
-    if (cb->alive()) deliver(phase, ev.isTrigger, *eb, *cb, *ca, ev.normalForB);
+    // memory stays until the end of the frame, and the end of the contact follows below. A collider
+    // that handler destroyed has left its entry by now.
+    if (eb->raw) deliver(phase, ev.isTrigger, *eb, *cb, *ca, ev.normalForB);
   }
   dispatching_ = false;
   deliverPendingEnds();

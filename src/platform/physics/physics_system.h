@@ -42,6 +42,9 @@ class Physics2D {
   void effectorChanged(GameObject& object);
 
   Collider* colliderOf(ColliderId id) const;
+  /// Contact and trigger moments handed to objects so far: one per object that answers the phase of an
+  /// event. For tests and the debug overlay.
+  uint64_t deliveries() const { return deliveries_; }
   /// Outlines of every enabled collider coloured by layer, this step's contact normals, and a line per
   /// layer shown, for the debug overlay.
   void debugShapes(std::vector<struct DrawDebugShape>& out, std::vector<std::string>& lines) const;
@@ -52,6 +55,11 @@ class Physics2D {
     Ref<Collider> collider;
     ColliderId id;
     BodyEntry* body = nullptr;
+    // What dispatch reaches for every event, held plainly: each is cleared by the moment (collider or
+    // body destroyed) that ends it, so no life token is read per event.
+    Collider* raw = nullptr;           ///< the collider while it lives
+    GameObject* receiver = nullptr;    ///< its object
+    GameObject* bodyObject = nullptr;  ///< the object of the body it is attached to, when another one
     Vec2 scale{1, 1};
     /// On a child of the body's object: its layer changes do not show in the body's transform stamp.
     bool onChild = false;
@@ -77,6 +85,10 @@ class Physics2D {
   void dispatch();
   void deliver(ContactPhase phase, bool trigger, const ColliderEntry& entry, Collider& mine, Collider& other,
                Vec2 normal);
+  /// Whether anything on the collider's object or its body's object answers the moment of this phase.
+  static bool heard(const ColliderEntry& entry, uint32_t moment) {
+    return entry.receiver->mayAnswer(moment) || (entry.bodyObject && entry.bodyObject->mayAnswer(moment));
+  }
   /// A collider is going: whatever it touched hears the end of the contact now, while it still exists.
   void endContactsOf(uint64_t tag, Collider& gone);
   void deliverPendingEnds();
@@ -99,6 +111,7 @@ class Physics2D {
   };
   std::vector<PendingEnd> pendingEnds_;
   bool dispatching_ = false;
+  uint64_t deliveries_ = 0;
   std::unordered_map<const GameObject*, BodyEntry*> watchers_;  // objects whose moves concern a body
   std::vector<BodyEntry*> dirty_;
   bool writingBack_ = false;

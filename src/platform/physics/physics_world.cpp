@@ -37,14 +37,49 @@ PhysicsWorld::Impl::Impl(Vec2 gravity, const LayerMatrix& matrix)
   // engine calls nothing per contact in scenes without them.
 }
 
-BodySlot* PhysicsWorld::Impl::body(BodyId id) {
+const BodySlot* PhysicsWorld::Impl::peek(BodyId id) const {
   if (!id.valid() || id.index >= bodies.size()) return nullptr;
-  BodySlot& slot = bodies[id.index];
-  return slot.body && slot.generation == id.generation ? &slot : nullptr;
+  const BodySlot& slot = bodies[id.index];
+  return (slot.body || slot.parked) && slot.generation == id.generation ? &slot : nullptr;
 }
 
-const BodySlot* PhysicsWorld::Impl::body(BodyId id) const {
-  return const_cast<Impl*>(this)->body(id);
+BodySlot* PhysicsWorld::Impl::body(BodyId id) {
+  BodySlot* slot = const_cast<BodySlot*>(peek(id));
+  if (slot && slot->parked && !locked()) unpark(*slot);
+  return slot && slot->body ? slot : nullptr;
+}
+
+void PhysicsWorld::Impl::park(uint32_t index) {
+  BodySlot& slot = bodies[index];
+  b2Body* b = slot.body;
+  if (!b || b->GetType() != b2_staticBody || b->GetFixtureList() || slot.moving || locked()) return;
+  if (std::find(frozenBodies.begin(), frozenBodies.end(), index) != frozenBodies.end()) return;
+  b2BodyDef& def = slot.parkedAs;
+  def = b2BodyDef();
+  def.type = b2_staticBody;
+  def.position = b->GetPosition();
+  def.angle = b->GetAngle();
+  def.gravityScale = b->GetGravityScale();
+  def.linearDamping = b->GetLinearDamping();
+  def.angularDamping = b->GetAngularDamping();
+  def.fixedRotation = b->IsFixedRotation();
+  def.enabled = b->IsEnabled();
+  world->DestroyBody(b);
+  slot.body = nullptr;
+  slot.parked = true;
+}
+
+b2Body* PhysicsWorld::Impl::unpark(BodySlot& slot) {
+  if (slot.parked) {
+    slot.body = world->CreateBody(&slot.parkedAs);
+    slot.parked = false;
+  }
+  return slot.body;
+}
+
+void PhysicsWorld::Impl::parkEmptyBodies() {
+  for (const MergedRun& run : runs)
+    for (const MergedRun::Member& m : run.members) park(colliders[m.collider].body);
 }
 
 void PhysicsWorld::Impl::applyMass(BodySlot& slot) {
@@ -145,6 +180,7 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
   }
   BodySlot& slot = w.bodies[index];
   slot.body = w.world->CreateBody(&def);
+  slot.parked = false;
   ++slot.generation;
   slot.mass = desc.mass;
   slot.freezeX = desc.freezeX;
@@ -161,14 +197,17 @@ BodyId PhysicsWorld::createBody(const BodyDesc& desc) {
 
 void PhysicsWorld::destroyBody(BodyId id) {
   Impl& w = *impl_;
-  BodySlot* slot = w.body(id);
+  BodySlot* slot = const_cast<BodySlot*>(w.peek(id));
   if (!slot || w.locked()) return;
   w.splitRunsOf(id.index);
   for (uint32_t c : slot->colliders) w.freeCollider(c);
   slot->colliders.clear();
-  w.wakeAround(slot->body);
-  w.world->DestroyBody(slot->body);
+  if (slot->body) {  // a parked body is in no engine list and touches nothing
+    w.wakeAround(slot->body);
+    w.world->DestroyBody(slot->body);
+  }
   slot->body = nullptr;
+  slot->parked = false;
   w.setFrozenListed(id.index, false);
   w.forgetMove(id.index);
   w.freeBodies.push_back(id.index);
@@ -176,7 +215,7 @@ void PhysicsWorld::destroyBody(BodyId id) {
 }
 
 bool PhysicsWorld::exists(BodyId id) const {
-  return impl_->body(id) != nullptr;
+  return impl_->peek(id) != nullptr;
 }
 
 void PhysicsWorld::setType(BodyId id, BodyType type) {
@@ -190,8 +229,8 @@ void PhysicsWorld::setType(BodyId id, BodyType type) {
 }
 
 BodyType PhysicsWorld::type(BodyId id) const {
-  const BodySlot* slot = impl_->body(id);
-  return slot ? fromB2(slot->body->GetType()) : BodyType::Static;
+  const BodySlot* slot = impl_->peek(id);
+  return slot && slot->body ? fromB2(slot->body->GetType()) : BodyType::Static;
 }
 
 void PhysicsWorld::setPosition(BodyId id, Vec2 position) {
@@ -206,8 +245,9 @@ void PhysicsWorld::setPosition(BodyId id, Vec2 position) {
 }
 
 Vec2 PhysicsWorld::position(BodyId id) const {
-  const BodySlot* slot = impl_->body(id);
-  return slot ? fromB2(slot->body->GetPosition()) : Vec2{};
+  const BodySlot* slot = impl_->peek(id);
+  if (!slot) return {};
+  return fromB2(slot->body ? slot->body->GetPosition() : slot->parkedAs.position);
 }
 
 void PhysicsWorld::setAngleDeg(BodyId id, float degrees) {
@@ -219,8 +259,9 @@ void PhysicsWorld::setAngleDeg(BodyId id, float degrees) {
 }
 
 float PhysicsWorld::angleDeg(BodyId id) const {
-  const BodySlot* slot = impl_->body(id);
-  return slot ? slot->body->GetAngle() / kDegToRad : 0.0f;
+  const BodySlot* slot = impl_->peek(id);
+  if (!slot) return 0.0f;
+  return (slot->body ? slot->body->GetAngle() : slot->parkedAs.angle) / kDegToRad;
 }
 
 void PhysicsWorld::setVelocity(BodyId id, Vec2 velocity) {
@@ -231,8 +272,8 @@ void PhysicsWorld::setVelocity(BodyId id, Vec2 velocity) {
 }
 
 Vec2 PhysicsWorld::velocity(BodyId id) const {
-  const BodySlot* slot = impl_->body(id);
-  if (!slot) return {};
+  const BodySlot* slot = impl_->peek(id);
+  if (!slot || !slot->body) return {};
   return fromB2(slot->moving ? slot->velocityBeforeMove : slot->body->GetLinearVelocity());
 }
 
@@ -241,8 +282,8 @@ void PhysicsWorld::setAngularVelocityDeg(BodyId id, float degreesPerSecond) {
 }
 
 float PhysicsWorld::angularVelocityDeg(BodyId id) const {
-  const BodySlot* slot = impl_->body(id);
-  return slot ? slot->body->GetAngularVelocity() / kDegToRad : 0.0f;
+  const BodySlot* slot = impl_->peek(id);
+  return slot && slot->body ? slot->body->GetAngularVelocity() / kDegToRad : 0.0f;
 }
 
 void PhysicsWorld::setGravityScale(BodyId id, float scale) {
@@ -253,8 +294,9 @@ void PhysicsWorld::setGravityScale(BodyId id, float scale) {
 }
 
 float PhysicsWorld::gravityScale(BodyId id) const {
-  const BodySlot* slot = impl_->body(id);
-  return slot ? slot->body->GetGravityScale() : 0.0f;
+  const BodySlot* slot = impl_->peek(id);
+  if (!slot) return 0.0f;
+  return slot->body ? slot->body->GetGravityScale() : slot->parkedAs.gravityScale;
 }
 
 void PhysicsWorld::setMass(BodyId id, float mass) {
@@ -265,8 +307,8 @@ void PhysicsWorld::setMass(BodyId id, float mass) {
 }
 
 float PhysicsWorld::mass(BodyId id) const {
-  const BodySlot* slot = impl_->body(id);
-  return slot && slot->body->GetType() == b2_dynamicBody ? slot->body->GetMass() : 0.0f;
+  const BodySlot* slot = impl_->peek(id);
+  return slot && slot->body && slot->body->GetType() == b2_dynamicBody ? slot->body->GetMass() : 0.0f;
 }
 
 void PhysicsWorld::setLinearDamping(BodyId id, float damping) {
@@ -283,8 +325,8 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
 }
 
 bool PhysicsWorld::enabled(BodyId id) const {
-  const BodySlot* slot = impl_->body(id);
-  return slot && slot->body->IsEnabled();
+  const BodySlot* slot = impl_->peek(id);
+  return slot && (slot->body ? slot->body->IsEnabled() : slot->parkedAs.enabled);
 }
 
 void PhysicsWorld::setConstraints(BodyId id, bool freezeX, bool freezeY, bool freezeRotation) {
@@ -301,7 +343,7 @@ void PhysicsWorld::setConstraints(BodyId id, bool freezeX, bool freezeY, bool fr
 }
 
 uint64_t PhysicsWorld::user(BodyId id) const {
-  const BodySlot* slot = impl_->body(id);
+  const BodySlot* slot = impl_->peek(id);
   return slot ? slot->user : 0;
 }
 
@@ -329,8 +371,8 @@ void PhysicsWorld::movePosition(BodyId id, Vec2 target) {
 }
 
 bool PhysicsWorld::isAwake(BodyId id) const {
-  const BodySlot* slot = impl_->body(id);
-  return slot && slot->body->IsAwake();
+  const BodySlot* slot = impl_->peek(id);
+  return slot && slot->body && slot->body->IsAwake();
 }
 
 void PhysicsWorld::wake(BodyId id) {
@@ -342,6 +384,9 @@ int PhysicsWorld::bodyCount() const {
 }
 int PhysicsWorld::colliderCount() const {
   return impl_->liveColliders;
+}
+int PhysicsWorld::steppedBodyCount() const {
+  return impl_->world->GetBodyCount();
 }
 
 }  // namespace tw

@@ -24,7 +24,8 @@
 //   earlier one along the run. A body straddling two tiles therefore names one of them. Changing any member
 //   of a run, or its body, first splits the whole run back into its original shapes.
 // - A body rotated by angle keeps the angle on its shapes; mergeable boxes are only fused when their
-//   body angle is 0.
+//   body angle is 0. A static body all of whose boxes were fused leaves the engine until one of them
+//   needs a shape of its own again; its handle, pose and getters stay as they were.
 // - Moving bodies: setPosition teleports; movePosition on a kinematic body moves it over the next
 //   step by velocity, which carries bodies resting on it by friction (do not mix the two on one
 //   platform). On other bodies movePosition teleports.
@@ -132,6 +133,9 @@ class PhysicsWorld {
   /// Counts, for tests and the debug overlay.
   int bodyCount() const;
   int colliderCount() const;
+  /// Bodies the engine walks each step: the bodies of fused boxes left without a shape of their own are
+  /// kept out of it (and come back when their run splits); the one body carrying the runs counts.
+  int steppedBodyCount() const;
 
   struct Impl;
 
