@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/component_type.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scheduler.h"
 

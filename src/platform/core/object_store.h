@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/component_type.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 
