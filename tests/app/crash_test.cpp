@@ -31,6 +31,7 @@ constexpr int kSecondsPerLife = 600;
 constexpr int kFrames = 170;  // a minute a frame: 17 lives, short of the full stock of 20
 constexpr int kKills = 80;
 constexpr int kParallel = 6;
+constexpr int kAttempts = 4;  // per kill, each with half the delay of the one before
 
 struct Saved {
   bool intact = false;
@@ -133,8 +134,17 @@ TEST_F(CrashTest, AKillAtAnyMomentLosesNoLifeAndLeavesTheFileIntact) {
   std::vector<std::thread> workers;
   for (int w = 0; w < kParallel; ++w)
     workers.emplace_back([&, w] {
-      for (int i = w; i < kKills; i += kParallel)
-        landed[static_cast<size_t>(i)] = runAndKill(root / std::to_string(i), delays[static_cast<size_t>(i)]);
+      for (int i = w; i < kKills; i += kParallel) {
+        const size_t k = static_cast<size_t>(i);
+        // The undisturbed run may have been timed while the machine was busier than it is now: a run
+        // that ends before its kill is tried again, from a fresh folder, with half the delay.
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+          fs::remove_all(root / std::to_string(i));
+          landed[k] = runAndKill(root / std::to_string(i), delays[k]);
+          if (landed[k]) break;
+          delays[k] /= 2;
+        }
+      }
     });
   for (std::thread& t : workers) t.join();
 

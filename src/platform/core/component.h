@@ -102,6 +102,7 @@ class Component : public Living {
   bool created_ = false;
   bool started_ = false;
   bool enabledSeen_ = false;  // onEnable has run and onDisable has not
+  uint64_t creation_ = 0;     // creation order, from 1 when created: the moment lists are sorted by it
 };
 
 }  // namespace tw

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/core/component_type.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scheduler.h"
 
 namespace tw {
+
+void logThrown(Log& log, const Component& component, const std::exception& error) {
+  log.error(component.type().name + " on " + component.gameObject().path() + ": " + error.what());
+}
 
 ObjectStore::ObjectStore(Runtime& runtime, Log& log, Scheduler& scheduler)
     : runtime_(runtime), log_(log), scheduler_(scheduler) {}
@@ -24,9 +29,22 @@ void ObjectStore::runStarts() {
       continue;
     }
     c->started_ = true;
-    runnableChanged();
+    runnableChanged(*c);
     runGuarded(log_, *c, [c] { c->onStart(); });
   }
+}
+
+void ObjectStore::runnableChanged(const Component& component) {
+  ++runnableEpoch_;
+  if (running_) markSlot(*running_, component);
+}
+
+void ObjectStore::markSlot(MomentList& list, const Component& component) {
+  // The list is in creation order: a binary search finds the slot, if the component has one.
+  auto slot = std::lower_bound(
+      list.runnable.begin(), list.runnable.end(), component.creation_,
+      [](const RunSlot& s, uint64_t creation) { return s.component()->creation_ < creation; });
+  if (slot != list.runnable.end() && slot->component() == &component) slot->mark();
 }
 
 void ObjectStore::rebuildRunnable() {
@@ -34,7 +52,7 @@ void ObjectStore::rebuildRunnable() {
   for (MomentList* list : {&steps_, &frames_, &afterFrames_}) {
     list->runnable.clear();
     for (Component* c : list->all)
-      if (c->started_ && c->isActiveAndEnabled()) list->runnable.push_back(c);
+      if (c->started_ && c->isActiveAndEnabled()) list->runnable.emplace_back(c);
   }
 }
 
@@ -42,16 +60,32 @@ template <void (Component::*Moment)()>
 void ObjectStore::runMoment(MomentList& list) {
   if (builtEpoch_ != runnableEpoch_) rebuildRunnable();
   // Components that start during the loop wait for the next frame. One that a moment of this loop
-  // disables or destroys must not run after it: only then is each remaining one checked.
-  // The list itself changes only between loops (rebuilt above, pruned after the frame).
-  const uint64_t epoch = runnableEpoch_;
-  Component* const* items = list.runnable.data();
+  // disables, enables or destroys has its slot marked and is checked again before it runs; the others
+  // run as the list says. The list itself changes only between loops (rebuilt above, pruned after
+  // the frame).
+  running_ = &list;
+  const RunSlot* slots = list.runnable.data();
   const size_t count = list.runnable.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = items[i];
-    if (runnableEpoch_ != epoch && !(c->started_ && c->isActiveAndEnabled())) continue;
-    runGuarded(log_, *c, [c] { (c->*Moment)(); });
+  // One try around the loop rather than one a call: a moment that throws is logged as the guard logs
+  // it, and the loop resumes after it.
+  size_t i = 0;
+  while (i < count) {
+    try {
+      for (; i < count; ++i) {
+        const RunSlot slot = slots[i];
+        Component* c = slot.component();
+        if (slot.marked()) [[unlikely]]
+          if (!(c->started_ && c->isActiveAndEnabled())) continue;
+        (c->*Moment)();
+      }
+    } catch (const std::exception& e) {
+      logThrown(log_, *slots[i].component(), e);
+      ++i;
+    }
   }
+  // Left set only when something other than a std::exception went through: marks on a list that is
+  // not running are harmless, as every mark comes with a rebuild before the next loop.
+  running_ = nullptr;
 }
 
 void ObjectStore::runSteps() {
@@ -107,6 +141,7 @@ void ObjectStore::componentAdded(Component& component) {
 void ObjectStore::createComponent(Component& c) {
   if (c.created_ || !c.alive()) return;
   c.created_ = true;
+  c.creation_ = nextCreation_++;
   const uint32_t moments = c.type().moments;
   if (moments & kMomentStep) steps_.all.push_back(&c);
   if (moments & kMomentFrame) frames_.all.push_back(&c);
@@ -119,7 +154,7 @@ void ObjectStore::createComponent(Component& c) {
 void ObjectStore::enableComponent(Component& c) {
   if (c.enabledSeen_ || !c.alive()) return;
   c.enabledSeen_ = true;
-  runnableChanged();
+  runnableChanged(c);
   runGuarded(log_, c, [&c] { c.onEnable(); });
   if (!c.started_) pendingStart_.push_back(&c);
 }
@@ -127,7 +162,7 @@ void ObjectStore::enableComponent(Component& c) {
 void ObjectStore::disableComponent(Component& c) {
   if (!c.enabledSeen_) return;
   c.enabledSeen_ = false;
-  runnableChanged();
+  runnableChanged(c);
   runGuarded(log_, c, [&c] { c.onDisable(); });
 }
 
@@ -191,7 +226,7 @@ void ObjectStore::killComponent(Component& c) {
   if (c.enabledSeen_) disableComponent(c);
   if (c.created_) runGuarded(log_, c, [&c] { c.onDestroy(); });
   c.markDead();
-  runnableChanged();
+  runnableChanged(c);
   listsDirty_ = true;
 }
 
@@ -213,7 +248,7 @@ void ObjectStore::freeDestroyed() {
   auto dead = [](Component* c) { return !c->alive(); };
   for (MomentList* list : {&steps_, &frames_, &afterFrames_}) {
     std::erase_if(list->all, dead);
-    std::erase_if(list->runnable, dead);
+    std::erase_if(list->runnable, [](const RunSlot& s) { return !s.component()->alive(); });
   }
   std::erase_if(pendingStart_, dead);
   for (auto& [type, list] : byType_) std::erase_if(list, dead);

@@ -6,13 +6,14 @@
 // Destruction takes effect at once (the object leaves lookups and moments); the memory is freed at
 // `freeDestroyed`, at the end of the frame, so code running in the same moment may still read it.
 
+#include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/core/component_type.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 
@@ -79,16 +80,31 @@ class ObjectStore {
   friend class Component;    // enabling
   friend class SceneLoader;  // builds whole trees before their components come to life
 
-  // Per moment: every created component that answers it (creation order), and the exact list of
-  // those that run now (started, enabled, on an active object). The runnable lists are rebuilt only
-  // when something started, enabled, disabled or died, so a frame's loop reads nothing but them.
+  /// A component in a runnable list, marked when a moment of the loop running over the list enabled,
+  /// disabled or destroyed it: only a marked one is checked again before it runs.
+  class RunSlot {
+   public:
+    explicit RunSlot(Component* c) : bits_(reinterpret_cast<std::uintptr_t>(c)) {}
+    Component* component() const { return reinterpret_cast<Component*>(bits_ & ~kMarked); }
+    bool marked() const { return (bits_ & kMarked) != 0; }
+    void mark() { bits_ |= kMarked; }
+
+   private:
+    static constexpr std::uintptr_t kMarked = 1;  // components are aligned: the low bit is free
+    std::uintptr_t bits_;
+  };
+  // Per moment: every created component that answers it, and the exact list of those that run now
+  // (started, enabled, on an active object), both in creation order. The runnable lists are rebuilt
+  // only when something started, enabled, disabled or died, so a frame's loop reads nothing but them.
   struct MomentList {
     std::vector<Component*> all;
-    std::vector<Component*> runnable;
+    std::vector<RunSlot> runnable;
   };
 
-  void runnableChanged() { ++runnableEpoch_; }
+  /// A component may have started or stopped running; during a moment loop its slot there is marked.
+  void runnableChanged(const Component& component);
   void rebuildRunnable();
+  void markSlot(MomentList& list, const Component& component);
   /// The moment is a template argument: each loop makes a plain virtual call.
   template <void (Component::*Moment)()>
   void runMoment(MomentList& list);
@@ -120,9 +136,11 @@ class ObjectStore {
   Log& log_;
   Scheduler& scheduler_;
   MomentList steps_, frames_, afterFrames_;
-  uint64_t runnableEpoch_ = 1;  // bumped whenever a component may have started or stopped running
-  uint64_t builtEpoch_ = 0;     // the epoch the runnable lists were built at
+  MomentList* running_ = nullptr;  // the list a moment loop is running over
+  uint64_t runnableEpoch_ = 1;     // bumped whenever a component may have started or stopped running
+  uint64_t builtEpoch_ = 0;        // the epoch the runnable lists were built at
   uint64_t nextObjectId_ = 1;
+  uint64_t nextCreation_ = 1;
   int building_ = 0;
   bool listsDirty_ = false;  // something died since the last freeDestroyed
   std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;  // every live scene object
@@ -133,6 +151,9 @@ class ObjectStore {
   std::unordered_map<const ComponentType*, std::vector<Component*>> byType_;
 };
 
+/// The guard's error line for what a moment or operation of `component` threw.
+void logThrown(Log& log, const Component& component, const std::exception& error);
+
 /// Runs `fn` on `component`, logging instead of propagating what it throws: one error line naming the
 /// component type and object path ("PlayerMovement on Neko: ..."). False when it threw.
 template <class Fn>
@@ -141,7 +162,7 @@ bool runGuarded(Log& log, Component& component, Fn&& fn) {
     fn();
     return true;
   } catch (const std::exception& e) {
-    log.error(component.type().name + " on " + component.gameObject().path() + ": " + e.what());
+    logThrown(log, component, e);
     return false;
   }
 }
