@@ -58,6 +58,21 @@ enum class SystemPhase {
   Visibility,
 };
 
+/// The components of one object that answer some contact or trigger moment, in the object's order,
+/// with the moments each answered when listed: what a contact costs then is a call, not a look at
+/// every component the object has and at its object. A listing holds while the object store's
+/// runnable epoch stays what it was (a component added, enabled, disabled or destroyed changes it).
+struct ContactAnswerers {
+  static constexpr uint32_t kCapacity = 2;
+  uint64_t listedAt = 0;  ///< the runnable epoch of the listing
+  Component* components[kCapacity] = {};
+  uint16_t running[kCapacity] = {};  ///< its contact and trigger moments, 0 when it did not run
+  uint8_t count = 0;
+  bool complete = false;  ///< false: more answer than fit, or not listed; all are looked at
+
+  void list(const GameObject& object, uint64_t epoch);
+};
+
 struct RuntimeConfig {
   /// Folder holding project.json, scenes/ and resources/.
   std::string assetsDir = "assets";
@@ -221,6 +236,12 @@ class Runtime {
   // Moments that other systems dispatch (physics, visibility), through the same guard.
   void dispatchContact(GameObject& receiver, ContactPhase phase, const Contact& contact);
   void dispatchTrigger(GameObject& receiver, ContactPhase phase, const TriggerContact& contact);
+  /// The same, to the components of `answering` (listed from `receiver` while the runnable epoch
+  /// stays): the receiver's other components are not looked at, unless one was added meanwhile.
+  void dispatchContact(GameObject& receiver, const ContactAnswerers& answering, ContactPhase phase,
+                       const Contact& contact);
+  void dispatchTrigger(GameObject& receiver, const ContactAnswerers& answering, ContactPhase phase,
+                       const TriggerContact& contact);
   void dispatchBecameInvisible(GameObject& object);
 
  private:
@@ -229,6 +250,8 @@ class Runtime {
 
   template <class Fn>
   void dispatchTo(GameObject& receiver, uint32_t moment, Fn&& fn);
+  template <class Fn>
+  void dispatchTo(GameObject& receiver, const ContactAnswerers& answering, uint32_t moment, Fn&& fn);
 
   const ComponentRegistry& registry_;
   RuntimeConfig config_;

@@ -163,6 +163,7 @@ void Physics2D::attachCollider(Collider& c) {
   if (colliders_.size() <= tag) {
     colliders_.resize(tag + 1);
     listeners_.resize(tag + 1);
+    bodyAnswering_.resize(tag + 1);
   }
   colliders_[tag] = std::move(entry);
   Listener& to = listeners_[tag];
@@ -359,13 +360,14 @@ void Physics2D::writeBack(BodyEntry& e) {
 
 namespace {
 
-uint32_t contactMomentsOf(const GameObject* object) {
+uint16_t contactMomentsOf(const GameObject* object) {
+  static_assert((kMomentContacts | kMomentTriggers) <= UINT16_MAX);
   uint32_t bits = 0;
   if (object)
     for (uint32_t bit : {kMomentContactBegin, kMomentContactPersist, kMomentContactEnd, kMomentTriggerEnter,
                          kMomentTriggerStay, kMomentTriggerExit})
       if (object->mayAnswer(bit)) bits |= bit;
-  return bits;
+  return static_cast<uint16_t>(bits);
 }
 
 }  // namespace
@@ -376,23 +378,37 @@ void Physics2D::deliver(ContactPhase phase, bool trigger, Listener& to, Collider
   // persist events of pairs whose listeners only want the begin). A component that starts answering
   // changes the epoch first.
   const uint64_t epoch = rt_.objects().runnableEpoch();
-  if (to.heardAt != epoch) {
-    to.heardAt = epoch;
+  if (to.answering.listedAt != epoch) {
     to.objectHears = contactMomentsOf(to.object);
     to.bodyHears = contactMomentsOf(to.bodyObject);
+    to.answering = {};
+    to.answering.listedAt = epoch;
+    if (to.objectHears) to.answering.list(*to.object, epoch);
+    if (to.bodyHears)
+      bodyAnswering_[static_cast<size_t>(&to - listeners_.data())].list(*to.bodyObject, epoch);
   }
   const uint32_t moment = trigger ? triggerMoment(phase) : contactMoment(phase);
   if (!((to.objectHears | to.bodyHears) & moment)) return;
-  GameObject* const hearers[2] = {to.objectHears & moment ? to.object : nullptr,
-                                  to.bodyHears & moment ? to.bodyObject : nullptr};
+  // Copies: a handler adding colliders may move the tables.
+  struct Hearer {
+    GameObject* object;
+    ContactAnswerers answering;
+  };
+  const bool bodyHears = to.bodyHears & moment;
+  const Hearer hearers[2] = {
+      {to.objectHears & moment ? to.object : nullptr, to.answering},
+      {bodyHears ? to.bodyObject : nullptr,
+       bodyHears ? bodyAnswering_[static_cast<size_t>(&to - listeners_.data())] : ContactAnswerers{}}};
   Collider& mine = *to.collider;
-  for (GameObject* hearer : hearers) {
-    if (!hearer) continue;
+  for (const Hearer& hearer : hearers) {
+    if (!hearer.object) continue;
     ++deliveries_;
     if (trigger)
-      rt_.dispatchTrigger(*hearer, phase, TriggerContact{&otherObject, &other, &mine});
+      rt_.dispatchTrigger(*hearer.object, hearer.answering, phase,
+                          TriggerContact{&otherObject, &other, &mine});
     else
-      rt_.dispatchContact(*hearer, phase, Contact{&otherObject, &other, &mine, normal});
+      rt_.dispatchContact(*hearer.object, hearer.answering, phase,
+                          Contact{&otherObject, &other, &mine, normal});
   }
 }
 

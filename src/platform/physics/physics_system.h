@@ -86,15 +86,17 @@ class Physics2D {
   /// What dispatch reaches for every event, by user tag in one dense table and held plainly: each field
   /// is cleared by the moment that ends it (collider or body destroyed), so an event reads no life token
   /// and no entry of its own.
-  struct Listener {
+  struct alignas(64) Listener {
     Collider* collider = nullptr;      ///< the collider while it lives
     GameObject* object = nullptr;      ///< its object
     GameObject* bodyObject = nullptr;  ///< the object of the body it is attached to, when another one
     // The contact and trigger moments each object may answer, as of the runtime's runnable epoch
-    // `heardAt`: a tile's events then cost no look at the tile.
-    uint64_t heardAt = 0;
-    uint32_t objectHears = 0;
-    uint32_t bodyHears = 0;
+    // `answering.listedAt`: a tile's events then cost no look at the tile.
+    uint16_t objectHears = 0;
+    uint16_t bodyHears = 0;
+    /// The object's components that answer, when it answers any; in the same line as the rest, as
+    /// an event reads it right after them. The body's object keeps its own listing in bodyAnswering_.
+    ContactAnswerers answering;
   };
   /// Hands one side of an event to the objects of `to` that answer its phase; `other` and its object
   /// are the other side (a collider destroyed this frame still has its memory).
@@ -133,7 +135,8 @@ class Physics2D {
   bool writingBack_ = false;
   /// By user tag: tags count up from 1 and are never reused, so an event finds its entries by index.
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
-  std::vector<Listener> listeners_;    // by user tag
+  std::vector<Listener> listeners_;              // by user tag
+  std::vector<ContactAnswerers> bodyAnswering_;  // by user tag, beside listeners_
   std::vector<uint64_t> removedTags_;  // entries kept for their end events, dropped after the dispatch
   std::unordered_map<const Collider*, uint64_t> colliderTags_;
   uint64_t nextTag_ = 1;
