@@ -132,6 +132,10 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   std::vector<ContactEvent> eventBuffers[2];
   int currentEvents = 0;
   std::vector<ContactEvent> endEvents;
+  /// Counts up whenever this step's events may differ from the last step's in more than their
+  /// points and normals (pairs, phases, triggers): listeners may keep what they made of them.
+  uint64_t eventsLayout = 1;
+  bool lastAllPersist = false;  ///< the last step's events were all Persist
 
   Impl(Vec2 gravity, const LayerMatrix& matrix);
 

@@ -302,14 +302,23 @@ void PhysicsWorld::Impl::buildEvents() {
   if (sameTouchesAsLastStep()) {
     // The usual step: nothing began or ended. Last step's events become this step's in place, the
     // pairs with an awake body taking their fresh event.
+    bool sameLayout = lastAllPersist;
     for (size_t i = 0; i < touches.size(); ++i) {
       ContactEvent& e = eventBuffers[currentEvents][i];
-      if (touches[i].fresh >= 0) e = freshEvents[static_cast<size_t>(touches[i].fresh)];
+      if (touches[i].fresh >= 0) {
+        const ContactEvent& fresh = freshEvents[static_cast<size_t>(touches[i].fresh)];
+        sameLayout &= fresh.isTrigger == e.isTrigger;
+        e = fresh;
+      }
       e.phase = ContactPhase::Persist;
     }
+    if (!sameLayout) ++eventsLayout;
+    lastAllPersist = true;
     std::swap(touches, previousTouches);
     return;
   }
+  ++eventsLayout;
+  lastAllPersist = false;
   const std::vector<ContactEvent>& previous = eventBuffers[currentEvents];
   currentEvents ^= 1;
   std::vector<ContactEvent>& out = eventBuffers[currentEvents];
@@ -356,6 +365,10 @@ void PhysicsWorld::step(float dt) {
 
 const std::vector<ContactEvent>& PhysicsWorld::events() const {
   return impl_->eventBuffers[impl_->currentEvents];
+}
+
+uint64_t PhysicsWorld::eventsLayout() const {
+  return impl_->eventsLayout;
 }
 
 }  // namespace tw

@@ -91,6 +91,7 @@ void Physics2D::bodyDestroyed(RigidBody2D& body) {
   auto it = byObject_.find(&body.gameObject());
   if (it == byObject_.end() || it->second->rigidBody.get() != &body) return;
   BodyEntry& e = *it->second;
+  ++listenersVersion_;
   for (ColliderEntry* c : e.colliders) {
     c->id = {};
     c->body = nullptr;
@@ -166,6 +167,7 @@ void Physics2D::attachCollider(Collider& c) {
     bodyAnswering_.resize(tag + 1);
   }
   colliders_[tag] = std::move(entry);
+  ++listenersVersion_;
   Listener& to = listeners_[tag];
   to.collider = &c;
   to.object = &c.gameObject();
@@ -211,6 +213,7 @@ void Physics2D::colliderDestroyed(Collider& c) {
   e.collider = nullptr;
   e.body = nullptr;
   listeners_[tag] = {};
+  ++listenersVersion_;
   removedTags_.push_back(tag);
   // The implicit static body of loose colliders goes with its last one.
   if (body && !body->rigidBody && body->colliders.empty() && body->object) retire(*body);
@@ -402,6 +405,9 @@ void Physics2D::deliver(ContactPhase phase, bool trigger, Listener& to, Collider
   Collider& mine = *to.collider;
   for (const Hearer& hearer : hearers) {
     if (!hearer.object) continue;
+    if (recording_)
+      routes_.push_back({recordingEvent_, recordingSideB_, hearer.object, &mine, to.object, &other,
+                         &otherObject, hearer.answering});
     ++deliveries_;
     if (trigger)
       rt_.dispatchTrigger(*hearer.object, hearer.answering, phase,
@@ -412,12 +418,62 @@ void Physics2D::deliver(ContactPhase phase, bool trigger, Listener& to, Collider
   }
 }
 
+void Physics2D::call(const Route& route, const ContactEvent& event) {
+  ++deliveries_;
+  if (event.isTrigger)
+    rt_.dispatchTrigger(*route.receiver, route.answering, event.phase,
+                        TriggerContact{route.otherObject, route.other, route.mine});
+  else
+    rt_.dispatchContact(*route.receiver, route.answering, event.phase,
+                        Contact{route.otherObject, route.other, route.mine,
+                                route.sideB ? event.normalForB : event.normalForA});
+}
+
+Physics2D::Resume Physics2D::replay(const std::vector<ContactEvent>& events) {
+  const uint64_t epoch = rt_.objects().runnableEpoch();
+  const uint64_t listeners = listenersVersion_;
+  for (size_t k = 0; k < routes_.size(); ++k) {
+    const Route& route = routes_[k];
+    call(route, events[route.event]);
+    if (rt_.objects().runnableEpoch() == epoch && listenersVersion_ == listeners) [[likely]]
+      continue;
+    // A handler changed things: the rest of this side's hearers were chosen before it ran, as
+    // deliver chooses them; the events after it go through the full path.
+    while (k + 1 < routes_.size() && routes_[k + 1].event == route.event &&
+           routes_[k + 1].sideB == route.sideB)
+      call(routes_[++k], events[route.event]);
+    if (route.sideB) return {route.event + size_t{1}, false, nullptr, nullptr};
+    return {route.event, true, route.mine, route.mineObject};
+  }
+  return {events.size(), false, nullptr, nullptr};
+}
+
 void Physics2D::dispatch() {
   // Read in place: the world's events change only in its step, and handlers adding or removing
   // colliders only shape the next one.
   const std::vector<ContactEvent>& events = world_->events();
   dispatching_ = true;
-  for (const ContactEvent& ev : events) {
+  const uint64_t layout = world_->eventsLayout();
+  const uint64_t epoch = rt_.objects().runnableEpoch();
+  const uint64_t listeners = listenersVersion_;
+  // The usual step: the same pairs as the last one, and nobody's listening changed. Its calls are
+  // the last step's, made again without a look at the listeners.
+  Resume at;
+  const bool replaying = routesLayout_ == layout && routesEpoch_ == epoch && routesListeners_ == listeners;
+  if (replaying) {
+    at = replay(events);
+  } else {
+    routes_.clear();
+    recording_ = true;
+  }
+  if (at.sideBLeft) {
+    const ContactEvent& ev = events[at.event];
+    if (Listener* b = listenerOf(ev.userB))
+      deliver(ev.phase, ev.isTrigger, *b, *at.sideA, *at.sideAObject, ev.normalForB);
+    ++at.event;
+  }
+  for (size_t i = at.event; i < events.size(); ++i) {
+    const ContactEvent& ev = events[i];
     Listener* a = listenerOf(ev.userA);
     Listener* b = listenerOf(ev.userB);
     if (!a || !b) continue;  // a removed collider: its end was told when it went
@@ -426,12 +482,25 @@ void Physics2D::dispatch() {
     GameObject* oa = a->object;
     GameObject* ob = b->object;
     const ContactPhase phase = ev.phase;
+    recordingEvent_ = static_cast<uint32_t>(i);
+    recordingSideB_ = false;
     deliver(phase, ev.isTrigger, *a, *cb, *ob, ev.normalForA);
     // Both sides hear of the step even when the first one's handler destroyed its own object: the
     // memory stays until the end of the frame, and the end of the contact follows below. A collider
     // that handler destroyed has left the table by now (and the table may have grown: look again).
+    recordingSideB_ = true;
     if ((b = listenerOf(ev.userB))) deliver(phase, ev.isTrigger, *b, *ca, *oa, ev.normalForB);
   }
+  // The record holds for the next step only when nothing it depends on changed while it was made
+  // (or replayed).
+  if (rt_.objects().runnableEpoch() != epoch || listenersVersion_ != listeners) {
+    routesLayout_ = 0;
+  } else if (recording_) {
+    routesLayout_ = layout;
+    routesEpoch_ = epoch;
+    routesListeners_ = listeners;
+  }
+  recording_ = false;
   dispatching_ = false;
   deliverPendingEnds();
   // Entries of removed colliders are dropped once their end events are out.

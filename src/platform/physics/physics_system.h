@@ -102,6 +102,29 @@ class Physics2D {
   /// are the other side (a collider destroyed this frame still has its memory).
   void deliver(ContactPhase phase, bool trigger, Listener& to, Collider& other, GameObject& otherObject,
                Vec2 normal);
+  /// One call the last dispatch made, which the next may make again without looking at listeners:
+  /// the object that heard one side of one event, and what it was told.
+  struct Route {
+    uint32_t event = 0;  // index in the world's events
+    bool sideB = false;
+    GameObject* receiver = nullptr;
+    Collider* mine = nullptr;
+    GameObject* mineObject = nullptr;  // the listener's object: the other side's `otherObject`
+    Collider* other = nullptr;
+    GameObject* otherObject = nullptr;
+    ContactAnswerers answering;
+  };
+  /// Where the event loop goes on after a replay: at `event`, with only its side B left when the
+  /// replay stopped after side A (`mine` and `mineObject` of side A then).
+  struct Resume {
+    size_t event = 0;
+    bool sideBLeft = false;
+    Collider* sideA = nullptr;
+    GameObject* sideAObject = nullptr;
+  };
+  /// Makes the calls of routes_ again, until one changes what runs or which colliders there are.
+  Resume replay(const std::vector<ContactEvent>& events);
+  void call(const Route& route, const ContactEvent& event);
   Listener* listenerOf(uint64_t tag) {
     return tag < listeners_.size() && listeners_[tag].collider ? &listeners_[tag] : nullptr;
   }
@@ -137,6 +160,16 @@ class Physics2D {
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
   std::vector<Listener> listeners_;              // by user tag
   std::vector<ContactAnswerers> bodyAnswering_;  // by user tag, beside listeners_
+  // The last dispatch's calls, for a step whose events have the same layout while the runnable epoch
+  // and the listener table stay as they were (routesLayout_ 0: none).
+  std::vector<Route> routes_;
+  uint64_t routesLayout_ = 0;
+  uint64_t routesEpoch_ = 0;
+  uint64_t routesListeners_ = 0;
+  bool recording_ = false;
+  uint32_t recordingEvent_ = 0;
+  bool recordingSideB_ = false;
+  uint64_t listenersVersion_ = 1;      // changes with every collider or body added or gone
   std::vector<uint64_t> removedTags_;  // entries kept for their end events, dropped after the dispatch
   std::unordered_map<const Collider*, uint64_t> colliderTags_;
   uint64_t nextTag_ = 1;

@@ -123,6 +123,9 @@ class PhysicsWorld {
   void step(float dt);
   /// The contact events of the last step (valid until the next step).
   const std::vector<ContactEvent>& events() const;
+  /// Changes whenever events() may differ from the last step's in its pairs, their order, phases or
+  /// triggers; while it stays, only points and normals can have moved.
+  uint64_t eventsLayout() const;
 
   // --- Queries (enabled colliders on enabled bodies only) ------------------------------------------
   /// A collider on a layer in layerMask that contains p: the one created first when several do.
