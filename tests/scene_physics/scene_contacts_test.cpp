@@ -184,5 +184,29 @@ TEST(SceneContacts, SleepingPairsPersistToListenersThatWantItAndCostNothingForOt
   EXPECT_EQ(late.count("persist", "Ground"), 2);
 }
 
+// Resting pairs repeat the last step's calls; a handler that changes who listens is heard at once
+// even then: the events after it reach a listener it added and miss one it disabled.
+TEST(SceneContacts, HandlersChangingListenersTakeEffectWithinTheStepWhilePairsRest) {
+  auto rt = loadPhysicsScene("resting");
+  PersistHook& hook = *object(*rt, "Listener").addComponent<PersistHook>();
+  runSteps(*rt, 100);
+  GameObject& quiet = object(*rt, "Quiet");
+  ContactLog* late = nullptr;
+  hook.act = [&] { late = quiet.addComponent<ContactLog>(); };
+  runSteps(*rt, 1);
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->phaseRuns("Ground"), "persist");
+  EXPECT_EQ(late->count("persist", "Ground"), 1) << "added by the handler of an earlier event";
+  runSteps(*rt, 5);
+  EXPECT_EQ(late->count("persist", "Ground"), 6);
+
+  hook.act = [&] { late->setEnabled(false); };
+  runSteps(*rt, 3);
+  EXPECT_EQ(late->count("persist", "Ground"), 6) << "disabled by the handler of an earlier event";
+  late->setEnabled(true);
+  runSteps(*rt, 2);
+  EXPECT_EQ(late->count("persist", "Ground"), 8);
+}
+
 }  // namespace
 }  // namespace tw::scene_test

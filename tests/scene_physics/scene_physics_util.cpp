@@ -43,6 +43,7 @@ const ComponentRegistry& physicsRegistry() {
     registerPlatformComponents(*r);
     r->add<ContactLog>("ContactLog");
     r->add<BeginCounter>("BeginCounter");
+    r->add<PersistHook>("PersistHook");
     return r;
   }();
   return *registry;

@@ -1,6 +1,7 @@
 #pragma once
 // A recording component for contact and trigger events, and a runtime on the physics fixture assets.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +51,20 @@ class BeginCounter : public Component {
   void onContactBegin(const Contact&) override { ++begins; }
 };
 
-/// The platform components plus ContactLog and BeginCounter.
+/// Runs `act` once, on the next persist it hears: a handler that changes the scene mid-dispatch.
+class PersistHook : public Component {
+ public:
+  std::function<void()> act;
+  static void describe(TypeBuilder<PersistHook>&) {}
+  void onContactPersist(const Contact&) override {
+    if (!act) return;
+    const std::function<void()> run = std::move(act);
+    act = nullptr;
+    run();
+  }
+};
+
+/// The platform components plus ContactLog, BeginCounter and PersistHook.
 const ComponentRegistry& physicsRegistry();
 
 /// A runtime on tests/fixtures/physics_assets with the platform systems installed and `scene` loaded.
