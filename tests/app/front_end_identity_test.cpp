@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fixture_assets.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,10 +25,7 @@ class FrontEndIdentityTest : public ::testing::Test {
           ("tw-identity-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
-    fs::create_directories(dir / "assets");
-    fs::create_directory_symlink(fs::path(TW_FIXTURES_DIR) / "game" / "scenes", dir / "assets" / "scenes");
-    fs::create_directory_symlink(fs::path(TW_ASSETS_DIR) / "sprites", dir / "assets" / "sprites");
-    fs::copy_file(fs::path(TW_FIXTURES_DIR) / "game" / "project.json", dir / "assets" / "project.json");
+    tw::testing_support::makeFixtureAssets(dir, "game");
     // A button whose operation throws at frame 5; the blob flipped by a button at frame 20 (its
     // animator's trigger consumed in that frame, drawn or not); a mouse click on nothing.
     std::ofstream(dir / "flip.txt")

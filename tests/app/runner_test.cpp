@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fixture_assets.h"
 #include "temp_folder.h"
 
 namespace {
@@ -24,10 +25,7 @@ class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = tw::testing_support::freshTestFolder();
-    fs::create_directories(dir / "assets");
-    fs::create_directory_symlink(fs::path(TW_FIXTURES_DIR) / "assets" / "scenes", dir / "assets" / "scenes");
-    fs::create_directory_symlink(fs::path(TW_ASSETS_DIR) / "sprites", dir / "assets" / "sprites");
-    fs::copy_file(fs::path(TW_FIXTURES_DIR) / "assets" / "project.json", dir / "assets" / "project.json");
+    tw::testing_support::makeFixtureAssets(dir, "assets");
   }
   void TearDown() override { fs::remove_all(dir); }
 

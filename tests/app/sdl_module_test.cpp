@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "fixture_assets.h"
 #include "temp_folder.h"
 
 namespace {
@@ -20,10 +21,7 @@ class SdlModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = tw::testing_support::freshTestFolder();
-    fs::create_directories(dir / "assets");
-    fs::create_directory_symlink(fs::path(TW_FIXTURES_DIR) / "assets" / "scenes", dir / "assets" / "scenes");
-    fs::create_directory_symlink(fs::path(TW_ASSETS_DIR) / "sprites", dir / "assets" / "sprites");
-    fs::copy_file(fs::path(TW_FIXTURES_DIR) / "assets" / "project.json", dir / "assets" / "project.json");
+    tw::testing_support::makeFixtureAssets(dir, "assets");
   }
 
   // Runs `exe` from the folder `cwd` with the scene "runner"; its exit status, its standard error in `err`.
