@@ -66,7 +66,8 @@ struct MergedRun {
 struct Touch {
   uint64_t key = 0;
   b2Contact* contact = nullptr;
-  int32_t fresh = -1;  ///< index in freshEvents, or -1: sleeping pair, last step's event still holds
+  int32_t fresh = -1;   ///< index in freshEvents, or -1: sleeping pair, last step's event still holds
+  uint32_t liveAt = 0;  ///< index of its contact in Impl::live
 };
 
 /// An engine contact whose shapes touch, from the engine's begin of it to its end. Kept so each step
@@ -78,6 +79,8 @@ struct LiveContact {
   b2Body* watchA = nullptr;      ///< the body of side A unless static (a static body never wakes, and
   b2Body* watchB = nullptr;      ///< a type change ends the body's contacts)
   uint64_t key = 0;              ///< pair key of its last event; 0 until one is built
+  int32_t fresh = -1;            ///< index of this step's event in freshEvents, or -1
+  int32_t touchAt = -1;          ///< its place in the sorted touches, or -1 (not listed)
 };
 
 /// After a filter change the engine looks for new pairs only at the end of the next step; a
@@ -126,7 +129,14 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
 
   std::vector<Touch> touches;          ///< this step's pairs, sorted by key
   std::vector<Touch> previousTouches;  ///< last step's, sorted by key
+  /// previousTouches was sorted from the current `live` list with every entry enabled: while no entry
+  /// comes, goes or changes its key, sorting again would give the same order and the same survivors.
+  bool touchOrderHolds = false;
+  /// Nothing began or ended, this step or the last: previousTouches is this step's list too, and
+  /// `touches` is not built.
+  bool touchesAsLastStep = false;
   std::vector<ContactEvent> freshEvents;
+  std::vector<int32_t> freshAt;  ///< per fresh event, the place of its touch (touchAt)
   /// This step's and last step's events. Begin and Persist come first, one per touch in key order,
   /// so last step's event of previousTouches[i] is eventBuffers[previous][i].
   std::vector<ContactEvent> eventBuffers[2];
@@ -189,9 +199,11 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   // Stepping.
   void beforeStep(float dt);
   void afterStep();
-  /// Folds the contacts begun and ended since the last step into `live`.
-  void updateLive();
+  /// Folds the contacts begun and ended since the last step into `live`; true when that changed it.
+  bool updateLive();
   void collectTouches();
+  /// Lists and sorts this step's touches from `live` (each entry's key and fresh slot already set).
+  void sortTouches(bool someDisabled);
   /// Builds the event of a touching contact (phase left to the caller) and returns its pair key.
   uint64_t fill(b2Contact* contact, ContactEvent& event) const;
   /// True when this step touches exactly the pairs of the last one and the last one ended none.

@@ -117,17 +117,19 @@ void PhysicsWorld::Impl::EndContact(b2Contact* contact) {
   oneWaySolid.pop_back();
 }
 
-void PhysicsWorld::Impl::updateLive() {
-  if (endedLive > 0) {
+bool PhysicsWorld::Impl::updateLive() {
+  const bool ended = endedLive > 0;
+  if (ended) {
     std::erase_if(live, [](const LiveContact& entry) { return entry.contact == nullptr; });
     endedLive = 0;
   }
-  if (begun.empty()) return;
+  if (begun.empty()) return ended;
   std::sort(begun.begin(), begun.end(), byId);
   const auto middle = static_cast<std::ptrdiff_t>(live.size());
   live.insert(live.end(), begun.begin(), begun.end());
   std::inplace_merge(live.begin(), live.begin() + middle, live.end(), byId);
   begun.clear();
+  return true;
 }
 
 void PhysicsWorld::Impl::beforeStep(float dt) {
@@ -265,29 +267,55 @@ uint64_t PhysicsWorld::Impl::fill(b2Contact* c, ContactEvent& e) const {
 }
 
 void PhysicsWorld::Impl::collectTouches() {
-  updateLive();
-  touches.clear();
+  const bool liveChanged = updateLive();
   freshEvents.clear();
+  freshAt.clear();
   // Only one-way surfaces switch contacts off, and each switched-off contact has its decision listed.
   const bool someDisabled = !oneWaySolid.empty();
+  bool keepOrder = touchOrderHolds && !liveChanged && !someDisabled;
   for (LiveContact& entry : live) {
+    entry.fresh = -1;
     b2Contact* c = entry.contact;
     if (someDisabled && !c->IsEnabled()) continue;
     // Every call that moves or reshapes a body wakes what it touches, so a pair of sleeping bodies is
     // exactly as it was after the last step: its key and last step's event still hold.
     const bool awake = (entry.watchA && entry.watchA->IsAwake()) || (entry.watchB && entry.watchB->IsAwake());
     if (awake || entry.key == 0) {
-      const int32_t slot = static_cast<int32_t>(freshEvents.size());
-      entry.key = fill(c, freshEvents.emplace_back());
-      touches.push_back({entry.key, c, slot});
-    } else {
-      touches.push_back({entry.key, c, -1});
+      entry.fresh = static_cast<int32_t>(freshEvents.size());
+      const uint64_t key = fill(c, freshEvents.emplace_back());
+      keepOrder &= key == entry.key;
+      entry.key = key;
+      freshAt.push_back(entry.touchAt);
     }
+  }
+  touchesAsLastStep = false;
+  if (!keepOrder) {
+    sortTouches(someDisabled);
+    return;
+  }
+  // The same keys in the same live order: sorting them would give last step's list again.
+  if (eventBuffers[currentEvents].size() == previousTouches.size()) {
+    touchesAsLastStep = true;
+    return;
+  }
+  touches = previousTouches;
+  for (Touch& t : touches) t.fresh = live[t.liveAt].fresh;
+}
+
+void PhysicsWorld::Impl::sortTouches(bool someDisabled) {
+  touches.clear();
+  for (size_t i = 0; i < live.size(); ++i) {
+    const LiveContact& entry = live[i];
+    if (someDisabled && !entry.contact->IsEnabled()) continue;
+    touches.push_back({entry.key, entry.contact, entry.fresh, static_cast<uint32_t>(i)});
   }
   std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
   touches.erase(std::unique(touches.begin(), touches.end(),
                             [](const Touch& x, const Touch& y) { return x.key == y.key; }),
                 touches.end());
+  for (LiveContact& entry : live) entry.touchAt = -1;
+  for (size_t i = 0; i < touches.size(); ++i) live[touches[i].liveAt].touchAt = static_cast<int32_t>(i);
+  touchOrderHolds = !someDisabled;
 }
 
 bool PhysicsWorld::Impl::sameTouchesAsLastStep() const {
@@ -299,6 +327,24 @@ bool PhysicsWorld::Impl::sameTouchesAsLastStep() const {
 }
 
 void PhysicsWorld::Impl::buildEvents() {
+  if (touchesAsLastStep) {
+    // The usual step of a resting scene: last step's events become this step's in place, only the
+    // pairs with an awake body taking their fresh event.
+    std::vector<ContactEvent>& events = eventBuffers[currentEvents];
+    bool sameLayout = lastAllPersist;
+    for (size_t slot = 0; slot < freshAt.size(); ++slot) {
+      if (freshAt[slot] < 0) continue;  // a pair listed once already under another engine contact
+      ContactEvent& e = events[static_cast<size_t>(freshAt[slot])];
+      sameLayout &= freshEvents[slot].isTrigger == e.isTrigger;
+      e = freshEvents[slot];
+      e.phase = ContactPhase::Persist;
+    }
+    if (!lastAllPersist)
+      for (ContactEvent& e : events) e.phase = ContactPhase::Persist;
+    if (!sameLayout) ++eventsLayout;
+    lastAllPersist = true;
+    return;
+  }
   if (sameTouchesAsLastStep()) {
     // The usual step: nothing began or ended. Last step's events become this step's in place, the
     // pairs with an awake body taking their fresh event.
