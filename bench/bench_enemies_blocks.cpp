@@ -25,12 +25,12 @@
 #include <fstream>
 #include <new>
 
-#include "flow/register_game.h"
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics2d.h"
 
 #include "bench_main.h"
+#include "game_registry.h"
 
 // Every heap allocation of the process is counted, so a frame's can be read off.
 namespace {
@@ -91,9 +91,7 @@ class Runner : public tw::Component {
 
 const tw::ComponentRegistry& registry() {
   static const tw::ComponentRegistry* r = [] {
-    auto* reg = new tw::ComponentRegistry();
-    tw::registerPlatformComponents(*reg);
-    game::registerGameComponents(*reg);
+    tw::ComponentRegistry* reg = bench::newGameRegistry();
     reg->add<Runner>("Runner");
     return reg;
   }();

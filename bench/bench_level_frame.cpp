@@ -13,32 +13,22 @@
 #include <cstdio>
 #include <map>
 
-#include "flow/register_game.h"
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics2d.h"
 
 #include "bench_main.h"
+#include "game_registry.h"
 
 namespace {
 
 constexpr double kFrame = 0.02;  // one fixed step a frame
 constexpr int kSettleFrames = 100;
 
-const tw::ComponentRegistry& registry() {
-  static const tw::ComponentRegistry* r = [] {
-    auto* reg = new tw::ComponentRegistry();
-    tw::registerPlatformComponents(*reg);
-    game::registerGameComponents(*reg);
-    return reg;
-  }();
-  return *r;
-}
-
 struct Level {
   std::unique_ptr<tw::Runtime> rt;
   Level() {
-    rt = std::make_unique<tw::Runtime>(registry(), tw::RuntimeConfig{TW_ASSETS_DIR},
+    rt = std::make_unique<tw::Runtime>(bench::gameRegistry(), tw::RuntimeConfig{TW_ASSETS_DIR},
                                        tw::makeMemoryPreferences());
     tw::installSystems(*rt);
     rt->log().keepInMemory();

@@ -23,7 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_main.h"
-#include "flow/register_game.h"
+#include "game_registry.h"
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
 #include "platform/services/preferences.h"
@@ -31,16 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const tw::ComponentRegistry& registry() {
-  static const tw::ComponentRegistry* r = [] {
-    auto* reg = new tw::ComponentRegistry();
-    tw::registerPlatformComponents(*reg);
-    game::registerGameComponents(*reg);
-    return reg;
-  }();
-  return *r;
-}
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -75,7 +65,8 @@ const JsonAssets& jsonAssets() {
 }
 
 std::unique_ptr<tw::Runtime> freshRuntime(const std::string& assets) {
-  auto rt = std::make_unique<tw::Runtime>(registry(), tw::RuntimeConfig{assets}, tw::makeMemoryPreferences());
+  auto rt = std::make_unique<tw::Runtime>(bench::gameRegistry(), tw::RuntimeConfig{assets},
+                                          tw::makeMemoryPreferences());
   tw::installSystems(*rt);
   return rt;
 }

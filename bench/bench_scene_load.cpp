@@ -14,28 +14,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "flow/register_game.h"
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_system.h"
 
 #include "bench_main.h"
+#include "game_registry.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kCopies[] = {1, 4, 16, 64};
-
-const tw::ComponentRegistry& registry() {
-  static const tw::ComponentRegistry* r = [] {
-    auto* reg = new tw::ComponentRegistry();
-    tw::registerPlatformComponents(*reg);
-    game::registerGameComponents(*reg);
-    return reg;
-  }();
-  return *r;
-}
 
 std::string sceneName(int copies) {
   return "WORLD 01 x" + std::to_string(copies);
@@ -98,7 +88,7 @@ GrownAssets& assets() {
 }
 
 std::unique_ptr<tw::Runtime> makeRuntime() {
-  auto rt = std::make_unique<tw::Runtime>(registry(), tw::RuntimeConfig{assets().dir.string()},
+  auto rt = std::make_unique<tw::Runtime>(bench::gameRegistry(), tw::RuntimeConfig{assets().dir.string()},
                                           tw::makeMemoryPreferences());
   tw::installSystems(*rt);
   rt->log().keepInMemory();
