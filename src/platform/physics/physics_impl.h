@@ -123,9 +123,10 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   /// One-way decisions per touching engine contact: kept until the contact stops touching.
   std::vector<std::pair<b2Contact*, bool>> oneWaySolid;
 
-  std::vector<LiveContact> live;   ///< touching contacts, sorted by id
-  std::vector<LiveContact> begun;  ///< touching since the last collect, not yet in `live`
-  size_t endedLive = 0;            ///< entries of `live` whose contact ended since the last collect
+  std::vector<LiveContact> live;        ///< touching contacts, sorted by id
+  std::vector<LiveContact> begun;       ///< touching since the last collect, not yet in `live`
+  std::vector<LiveContact> mergedLive;  ///< scratch for folding `begun` into `live`
+  size_t endedLive = 0;                 ///< entries of `live` whose contact ended since the last collect
 
   std::vector<Touch> touches;          ///< this step's pairs, sorted by key
   std::vector<Touch> previousTouches;  ///< last step's, sorted by key

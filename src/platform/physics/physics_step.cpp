@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/physics/physics_impl.h"
 #include "platform/physics/physics_world.h"
@@ -125,9 +126,11 @@ bool PhysicsWorld::Impl::updateLive() {
   }
   if (begun.empty()) return ended;
   std::sort(begun.begin(), begun.end(), byId);
-  const auto middle = static_cast<std::ptrdiff_t>(live.size());
-  live.insert(live.end(), begun.begin(), begun.end());
-  std::inplace_merge(live.begin(), live.begin() + middle, live.end(), byId);
+  // Merged into a kept scratch list, not in place: std::inplace_merge takes a buffer from the heap
+  // every time, and contacts begin in most frames of a busy level.
+  mergedLive.clear();
+  std::merge(live.begin(), live.end(), begun.begin(), begun.end(), std::back_inserter(mergedLive), byId);
+  live.swap(mergedLive);
   begun.clear();
   return true;
 }
