@@ -243,7 +243,7 @@ void Runtime::dispatchTo(GameObject& receiver, const ContactAnswerers& answering
 
 namespace {
 
-// The component moment of a phase, for both dispatch paths.
+// The component moment of a phase, for the listed path and its full-scan fallback.
 struct ContactCall {
   ContactPhase phase;
   const Contact& contact;
@@ -275,14 +275,6 @@ struct TriggerCall {
 };
 
 }  // namespace
-
-void Runtime::dispatchContact(GameObject& receiver, ContactPhase phase, const Contact& contact) {
-  dispatchTo(receiver, contactMoment(phase), ContactCall{phase, contact});
-}
-
-void Runtime::dispatchTrigger(GameObject& receiver, ContactPhase phase, const TriggerContact& contact) {
-  dispatchTo(receiver, triggerMoment(phase), TriggerCall{phase, contact});
-}
 
 void Runtime::dispatchContact(GameObject& receiver, const ContactAnswerers& answering, ContactPhase phase,
                               const Contact& contact) {

@@ -234,10 +234,9 @@ class Runtime {
   }
 
   // Moments that other systems dispatch (physics, visibility), through the same guard.
-  void dispatchContact(GameObject& receiver, ContactPhase phase, const Contact& contact);
-  void dispatchTrigger(GameObject& receiver, ContactPhase phase, const TriggerContact& contact);
-  /// The same, to the components of `answering` (listed from `receiver` while the runnable epoch
-  /// stays): the receiver's other components are not looked at, unless one was added meanwhile.
+  /// A contact or trigger phase to the components of `answering` (listed from `receiver` while the
+  /// runnable epoch stays): the receiver's other components are not looked at, unless one was added
+  /// meanwhile; a stale or overfull listing falls back to a scan of all of them.
   void dispatchContact(GameObject& receiver, const ContactAnswerers& answering, ContactPhase phase,
                        const Contact& contact);
   void dispatchTrigger(GameObject& receiver, const ContactAnswerers& answering, ContactPhase phase,
