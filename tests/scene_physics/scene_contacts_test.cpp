@@ -208,5 +208,106 @@ TEST(SceneContacts, HandlersChangingListenersTakeEffectWithinTheStepWhilePairsRe
   EXPECT_EQ(late->count("persist", "Ground"), 8);
 }
 
+// What every object heard, in order: its log's entries and, for persist-only listeners, their count.
+struct Heard {
+  std::string object;
+  std::vector<ContactLog::Entry> entries;
+  int persists = 0;
+};
+
+std::vector<Heard> heardBy(Runtime& rt) {
+  std::vector<Heard> out;
+  for (ContactLog* log : rt.findAll<ContactLog>()) out.push_back({log->gameObject().name(), log->entries, 0});
+  for (PersistCounter* c : rt.findAll<PersistCounter>())
+    out.push_back({c->gameObject().name(), {}, c->persists});
+  return out;
+}
+
+// A box slides across a row of tiles (pairs begin and end every few steps) while other pairs rest, on a
+// child collider and in a trigger: the steps whose pairs change repeat the last step's calls for the
+// pairs that go on. Every object must hear exactly what the full path, taken every step, tells it.
+TEST(SceneContacts, StepsWhosePairsChangeTellEveryListenerWhatTheFullPathTells) {
+  auto run = [](bool fullPathEveryStep) {
+    auto rt = loadPhysicsScene("crossing");
+    if (fullPathEveryStep) {
+      GameObject& churner = rt->createObject("Churner");
+      churner.addComponent<EpochChurn>()->target = churner.addComponent<BeginCounter>();
+    }
+    runSteps(*rt, 160);
+    return heardBy(*rt);
+  };
+  const std::vector<Heard> carried = run(false);
+  const std::vector<Heard> full = run(true);
+
+  auto rt = loadPhysicsScene("crossing");
+  runSteps(*rt, 160);
+  ASSERT_GE(logOf(*rt, "Slider").count("begin"), 10) << "the slider should cross most of the row";
+  EXPECT_EQ(logOf(*rt, "Sitter").phaseRuns(), "begin persist");
+  EXPECT_EQ(logOf(*rt, "Walker").phaseRuns(), "begin persist") << "heard through the child's collider";
+  EXPECT_EQ(logOf(*rt, "Floater").phaseRuns(), "enter stay");
+
+  ASSERT_EQ(carried.size(), full.size());
+  for (size_t i = 0; i < carried.size(); ++i) {
+    SCOPED_TRACE(carried[i].object);
+    ASSERT_EQ(carried[i].object, full[i].object);
+    EXPECT_EQ(carried[i].persists, full[i].persists);
+    ASSERT_EQ(carried[i].entries.size(), full[i].entries.size());
+    for (size_t k = 0; k < carried[i].entries.size(); ++k) {
+      const ContactLog::Entry& a = carried[i].entries[k];
+      const ContactLog::Entry& b = full[i].entries[k];
+      ASSERT_TRUE(a.phase == b.phase && a.other == b.other && a.normal == b.normal && a.frame == b.frame)
+          << "entry " << k << ": " << a.phase << " " << a.other << " at " << a.frame << " against " << b.phase
+          << " " << b.other << " at " << b.frame;
+    }
+  }
+}
+
+// The same within a step whose pairs change: a handler of a pair that goes on adds a listener, and the
+// events after it reach that listener in the same step; one it disables hears nothing more.
+TEST(SceneContacts, HandlersChangingListenersTakeEffectWithinAStepWhosePairsChange) {
+  auto setUp = [] {
+    auto rt = loadPhysicsScene("crossing");
+    object(*rt, "Sitter").addComponent<PersistHook>();
+    return rt;
+  };
+  // The steps in which the slider begins touching a tile, after the resting pairs have settled.
+  std::vector<int> beginSteps;
+  {
+    auto probe = setUp();
+    ContactLog& slider = logOf(*probe, "Slider");
+    for (int step = 0; step < 160; ++step) {
+      const size_t seen = slider.entries.size();
+      runSteps(*probe, 1);
+      for (size_t k = seen; k < slider.entries.size(); ++k)
+        if (step >= 20 && slider.entries[k].phase == "begin") beginSteps.push_back(step);
+    }
+  }
+  ASSERT_GE(beginSteps.size(), 2u);
+
+  auto rt = setUp();
+  PersistHook& hook = *object(*rt, "Sitter").getComponent<PersistHook>();
+  GameObject& quiet = object(*rt, "Quiet");  // rests beside the sitter; its events come after the sitter's
+  ContactLog* late = nullptr;
+  int step = 0;
+  auto runTo = [&](int target) {
+    runSteps(*rt, target - step);
+    step = target;
+  };
+  runTo(beginSteps[0]);
+  hook.act = [&] { late = quiet.addComponent<ContactLog>(); };
+  runTo(step + 1);
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->phaseRuns(), "persist");
+  EXPECT_EQ(late->count("persist", "Ledge"), 1) << "added by the handler of an earlier event";
+
+  const int heard = late->count("persist", "Ledge");
+  runTo(beginSteps.back());
+  const int before = late->count("persist", "Ledge");
+  EXPECT_EQ(before, heard + (beginSteps.back() - beginSteps[0] - 1));
+  hook.act = [&] { late->setEnabled(false); };
+  runTo(step + 1);
+  EXPECT_EQ(late->count("persist", "Ledge"), before) << "disabled by the handler of an earlier event";
+}
+
 }  // namespace
 }  // namespace tw::scene_test

@@ -44,6 +44,8 @@ const ComponentRegistry& physicsRegistry() {
     r->add<ContactLog>("ContactLog");
     r->add<BeginCounter>("BeginCounter");
     r->add<PersistHook>("PersistHook");
+    r->add<PersistCounter>("PersistCounter");
+    r->add<EpochChurn>("EpochChurn");
     return r;
   }();
   return *registry;

@@ -64,7 +64,26 @@ class PersistHook : public Component {
   }
 };
 
-/// The platform components plus ContactLog, BeginCounter and PersistHook.
+/// Counts contact persists and answers no other contact moment.
+class PersistCounter : public Component {
+ public:
+  int persists = 0;
+  static void describe(TypeBuilder<PersistCounter>&) {}
+  void onContactPersist(const Contact&) override { ++persists; }
+};
+
+/// Switches `target` off and on, one step each: every dispatch then finds what runs changed and
+/// takes the full path, never a record of the last step's calls.
+class EpochChurn : public Component {
+ public:
+  Component* target = nullptr;
+  static void describe(TypeBuilder<EpochChurn>&) {}
+  void onStep() override {
+    if (target) target->setEnabled(!target->enabled());
+  }
+};
+
+/// The platform components plus ContactLog, BeginCounter, PersistHook, PersistCounter and EpochChurn.
 const ComponentRegistry& physicsRegistry();
 
 /// A runtime on tests/fixtures/physics_assets with the platform systems installed and `scene` loaded.

@@ -147,6 +147,9 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   /// points and normals (pairs, phases, triggers): listeners may keep what they made of them.
   uint64_t eventsLayout = 1;
   bool lastAllPersist = false;  ///< the last step's events were all Persist
+  /// Set in a step that changed the layout: per event, the index of the same pair's event in the last
+  /// step's list when both are persists of the same kind, else -1 (see PhysicsWorld::continuedEvents).
+  std::vector<int32_t> continued;
 
   Impl(Vec2 gravity, const LayerMatrix& matrix);
 
@@ -210,6 +213,8 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   /// True when this step touches exactly the pairs of the last one and the last one ended none.
   bool sameTouchesAsLastStep() const;
   void buildEvents();
+  /// For events built in place over last step's: each continues itself when it was a persist.
+  void continueInPlace(const std::vector<ContactEvent>& events);
 
   // Engine callbacks.
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;

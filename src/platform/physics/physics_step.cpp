@@ -335,10 +335,16 @@ void PhysicsWorld::Impl::buildEvents() {
     // pairs with an awake body taking their fresh event.
     std::vector<ContactEvent>& events = eventBuffers[currentEvents];
     bool sameLayout = lastAllPersist;
+    if (!sameLayout) continueInPlace(events);
     for (size_t slot = 0; slot < freshAt.size(); ++slot) {
       if (freshAt[slot] < 0) continue;  // a pair listed once already under another engine contact
-      ContactEvent& e = events[static_cast<size_t>(freshAt[slot])];
-      sameLayout &= freshEvents[slot].isTrigger == e.isTrigger;
+      const size_t at = static_cast<size_t>(freshAt[slot]);
+      ContactEvent& e = events[at];
+      if (freshEvents[slot].isTrigger != e.isTrigger) {
+        if (sameLayout) continueInPlace(events);
+        sameLayout = false;
+        continued[at] = -1;
+      }
       e = freshEvents[slot];
       e.phase = ContactPhase::Persist;
     }
@@ -351,12 +357,18 @@ void PhysicsWorld::Impl::buildEvents() {
   if (sameTouchesAsLastStep()) {
     // The usual step: nothing began or ended. Last step's events become this step's in place, the
     // pairs with an awake body taking their fresh event.
+    std::vector<ContactEvent>& events = eventBuffers[currentEvents];
     bool sameLayout = lastAllPersist;
+    if (!sameLayout) continueInPlace(events);
     for (size_t i = 0; i < touches.size(); ++i) {
-      ContactEvent& e = eventBuffers[currentEvents][i];
+      ContactEvent& e = events[i];
       if (touches[i].fresh >= 0) {
         const ContactEvent& fresh = freshEvents[static_cast<size_t>(touches[i].fresh)];
-        sameLayout &= fresh.isTrigger == e.isTrigger;
+        if (fresh.isTrigger != e.isTrigger) {
+          if (sameLayout) continueInPlace(events);
+          sameLayout = false;
+          continued[i] = -1;
+        }
         e = fresh;
       }
       e.phase = ContactPhase::Persist;
@@ -373,6 +385,7 @@ void PhysicsWorld::Impl::buildEvents() {
   std::vector<ContactEvent>& out = eventBuffers[currentEvents];
   out.clear();
   endEvents.clear();
+  continued.clear();
   size_t i = 0;
   size_t j = 0;
   while (i < touches.size() || j < previousTouches.size()) {
@@ -383,6 +396,7 @@ void PhysicsWorld::Impl::buildEvents() {
       else
         fill(t.contact, out.emplace_back());
       out.back().phase = ContactPhase::Begin;
+      continued.push_back(-1);
     } else if (i == touches.size() || previousTouches[j].key < touches[i].key) {
       ContactEvent& e = endEvents.emplace_back(previous[j++]);
       e.phase = ContactPhase::End;
@@ -391,11 +405,21 @@ void PhysicsWorld::Impl::buildEvents() {
       const Touch& t = touches[i++];
       out.push_back(t.fresh >= 0 ? freshEvents[static_cast<size_t>(t.fresh)] : previous[j]);
       out.back().phase = ContactPhase::Persist;
+      const bool persisted =
+          previous[j].phase == ContactPhase::Persist && previous[j].isTrigger == out.back().isTrigger;
+      continued.push_back(persisted ? static_cast<int32_t>(j) : -1);
       ++j;
     }
   }
   out.insert(out.end(), endEvents.begin(), endEvents.end());
+  continued.resize(out.size(), -1);
   std::swap(touches, previousTouches);
+}
+
+void PhysicsWorld::Impl::continueInPlace(const std::vector<ContactEvent>& events) {
+  continued.resize(events.size());
+  for (size_t i = 0; i < events.size(); ++i)
+    continued[i] = events[i].phase == ContactPhase::Persist ? static_cast<int32_t>(i) : -1;
 }
 
 void PhysicsWorld::step(float dt) {
@@ -418,6 +442,10 @@ const std::vector<ContactEvent>& PhysicsWorld::events() const {
 
 uint64_t PhysicsWorld::eventsLayout() const {
   return impl_->eventsLayout;
+}
+
+const std::vector<int32_t>& PhysicsWorld::continuedEvents() const {
+  return impl_->continued;
 }
 
 }  // namespace tw

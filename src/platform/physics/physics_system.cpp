@@ -448,6 +448,41 @@ Physics2D::Resume Physics2D::replay(const std::vector<ContactEvent>& events) {
   return {events.size(), false, nullptr, nullptr};
 }
 
+void Physics2D::deliverSideB(const std::vector<ContactEvent>& events, const Resume& at) {
+  const ContactEvent& ev = events[at.event];
+  recordingEvent_ = static_cast<uint32_t>(at.event);
+  recordingSideB_ = true;
+  if (Listener* b = listenerOf(ev.userB))
+    deliver(ev.phase, ev.isTrigger, *b, *at.sideA, *at.sideAObject, ev.normalForB);
+}
+
+bool Physics2D::carry(uint32_t to, uint32_t from, const ContactEvent& event, size_t& cursor, Resume& stop) {
+  while (cursor < lastRoutes_.size() && lastRoutes_[cursor].event < from) ++cursor;
+  const uint64_t epoch = rt_.objects().runnableEpoch();
+  const uint64_t listeners = listenersVersion_;
+  while (cursor < lastRoutes_.size() && lastRoutes_[cursor].event == from) {
+    Route& route = routes_.emplace_back(lastRoutes_[cursor++]);
+    route.event = to;
+    call(route, event);
+    if (rt_.objects().runnableEpoch() == epoch && listenersVersion_ == listeners) [[likely]]
+      continue;
+    // As in replay: the rest of this side's hearers were chosen before the handler ran.
+    const Route changedAt = route;
+    while (cursor < lastRoutes_.size() && lastRoutes_[cursor].event == from &&
+           lastRoutes_[cursor].sideB == changedAt.sideB) {
+      Route& next = routes_.emplace_back(lastRoutes_[cursor++]);
+      next.event = to;
+      call(next, event);
+    }
+    if (changedAt.sideB)
+      stop = {size_t{to} + 1, false, nullptr, nullptr};
+    else
+      stop = {to, true, changedAt.mine, changedAt.mineObject};
+    return false;
+  }
+  return true;
+}
+
 void Physics2D::dispatch() {
   // Read in place: the world's events change only in its step, and handlers adding or removing
   // colliders only shape the next one.
@@ -459,21 +494,33 @@ void Physics2D::dispatch() {
   // The usual step: the same pairs as the last one, and nobody's listening changed. Its calls are
   // the last step's, made again without a look at the listeners.
   Resume at;
-  const bool replaying = routesLayout_ == layout && routesEpoch_ == epoch && routesListeners_ == listeners;
-  if (replaying) {
+  const bool recordHolds = routesLayout_ != 0 && routesEpoch_ == epoch && routesListeners_ == listeners;
+  // A step whose pairs changed: the pairs persisting through it make the last step's calls again.
+  bool carrying = false;
+  if (recordHolds && routesLayout_ == layout) {
     at = replay(events);
   } else {
+    carrying = recordHolds && routesLayout_ + 1 == layout;
+    if (carrying) std::swap(routes_, lastRoutes_);
     routes_.clear();
     recording_ = true;
   }
   if (at.sideBLeft) {
-    const ContactEvent& ev = events[at.event];
-    if (Listener* b = listenerOf(ev.userB))
-      deliver(ev.phase, ev.isTrigger, *b, *at.sideA, *at.sideAObject, ev.normalForB);
+    deliverSideB(events, at);
     ++at.event;
   }
+  const std::vector<int32_t>& continued = world_->continuedEvents();
+  size_t cursor = 0;
   for (size_t i = at.event; i < events.size(); ++i) {
     const ContactEvent& ev = events[i];
+    if (carrying && continued[i] >= 0) {
+      Resume stop;
+      if (carry(static_cast<uint32_t>(i), static_cast<uint32_t>(continued[i]), ev, cursor, stop)) continue;
+      // A handler changed things: the full path from here on, as after a replay.
+      carrying = false;
+      if (stop.sideBLeft) deliverSideB(events, stop);
+      continue;
+    }
     Listener* a = listenerOf(ev.userA);
     Listener* b = listenerOf(ev.userB);
     if (!a || !b) continue;  // a removed collider: its end was told when it went

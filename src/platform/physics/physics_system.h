@@ -124,6 +124,12 @@ class Physics2D {
   };
   /// Makes the calls of routes_ again, until one changes what runs or which colliders there are.
   Resume replay(const std::vector<ContactEvent>& events);
+  /// Makes again, and records for event `to`, the calls the last step made for its event `from` (the
+  /// same pair, persisting), reading lastRoutes_ from `cursor` on. False when one of them changed what
+  /// runs or which colliders there are: `stop` then says where the full path goes on.
+  /// Side B of the event a replay or carry stopped at after side A.
+  void deliverSideB(const std::vector<ContactEvent>& events, const Resume& at);
+  bool carry(uint32_t to, uint32_t from, const ContactEvent& event, size_t& cursor, Resume& stop);
   void call(const Route& route, const ContactEvent& event);
   Listener* listenerOf(uint64_t tag) {
     return tag < listeners_.size() && listeners_[tag].collider ? &listeners_[tag] : nullptr;
@@ -163,6 +169,7 @@ class Physics2D {
   // The last dispatch's calls, for a step whose events have the same layout while the runnable epoch
   // and the listener table stay as they were (routesLayout_ 0: none).
   std::vector<Route> routes_;
+  std::vector<Route> lastRoutes_;  // the record of the step before, while a changed step carries it over
   uint64_t routesLayout_ = 0;
   uint64_t routesEpoch_ = 0;
   uint64_t routesListeners_ = 0;

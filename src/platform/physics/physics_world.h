@@ -126,6 +126,10 @@ class PhysicsWorld {
   /// Changes whenever events() may differ from the last step's in its pairs, their order, phases or
   /// triggers; while it stays, only points and normals can have moved.
   uint64_t eventsLayout() const;
+  /// For a step whose layout changed: per event of events(), the index in the last step's events of
+  /// the same pair's event when both are persists of the same kind (pair, phase and trigger alike),
+  /// and -1 for every other event. The indexes count up with the events.
+  const std::vector<int32_t>& continuedEvents() const;
 
   // --- Queries (enabled colliders on enabled bodies only) ------------------------------------------
   /// A collider on a layer in layerMask that contains p: the one created first when several do.
