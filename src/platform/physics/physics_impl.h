@@ -115,7 +115,13 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   std::vector<MergedRun> runs;
   b2Body* mergeBody = nullptr;  ///< static body carrying the fused shapes
 
-  std::vector<uint32_t> movable;       ///< bodies that are not static, in no set order
+  /// A body that is not static, with its engine body beside its index: the step reads every one's
+  /// awake flag, and the slots themselves are far apart.
+  struct MovableBody {
+    uint32_t index;
+    b2Body* body;
+  };
+  std::vector<MovableBody> movable;    ///< in no set order
   std::vector<BodyId> awakeAfterStep;  ///< those awake after the last step
   std::vector<uint32_t> frozenBodies;  ///< bodies with freezeX or freezeY
   std::vector<uint32_t> movingBodies;  ///< kinematic bodies with a pending movePosition
@@ -137,7 +143,8 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   /// `touches` is not built.
   bool touchesAsLastStep = false;
   std::vector<ContactEvent> freshEvents;
-  std::vector<int32_t> freshAt;  ///< per fresh event, the place of its touch (touchAt)
+  std::vector<int32_t> freshAt;     ///< per fresh event, the place of its touch (touchAt)
+  std::vector<uint32_t> freshLive;  ///< the entries of `live` with a fresh event
   /// This step's and last step's events. Begin and Persist come first, one per touch in key order,
   /// so last step's event of previousTouches[i] is eventBuffers[previous][i].
   std::vector<ContactEvent> eventBuffers[2];
@@ -206,6 +213,11 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   /// Folds the contacts begun and ended since the last step into `live`; true when that changed it.
   bool updateLive();
   void collectTouches();
+  /// Builds the fresh event of live[at]; false when its pair key changed.
+  bool refresh(size_t at);
+  /// Refreshes the pairs of the awake bodies, for a step in which no pair came or went and every entry
+  /// has its key; false when a key changed.
+  bool refreshAwakePairs();
   /// Lists and sorts this step's touches from `live` (each entry's key and fresh slot already set).
   void sortTouches(bool someDisabled);
   /// Builds the event of a touching contact (phase left to the caller) and returns its pair key.

@@ -269,6 +269,37 @@ uint64_t PhysicsWorld::Impl::fill(b2Contact* c, ContactEvent& e) const {
   return (uint64_t(ca.serial) << 32) | cb.serial;
 }
 
+bool PhysicsWorld::Impl::refresh(size_t at) {
+  LiveContact& entry = live[at];
+  entry.fresh = static_cast<int32_t>(freshEvents.size());
+  const uint64_t key = fill(entry.contact, freshEvents.emplace_back());
+  const bool sameKey = key == entry.key;
+  entry.key = key;
+  freshAt.push_back(entry.touchAt);
+  freshLive.push_back(static_cast<uint32_t>(at));
+  return sameKey;
+}
+
+bool PhysicsWorld::Impl::refreshAwakePairs() {
+  // The entries still stand where they stood: only last step's fresh ones need their mark cleared.
+  for (uint32_t at : freshLive) live[at].fresh = -1;
+  freshLive.clear();
+  bool sameKeys = true;
+  for (const BodyId& awake : awakeAfterStep) {
+    for (b2ContactEdge* edge = bodies[awake.index].body->GetContactList(); edge; edge = edge->next) {
+      b2Contact* c = edge->contact;
+      if (!c->IsTouching()) continue;
+      LiveContact probe;
+      probe.id = contactId(c);
+      auto it = std::lower_bound(live.begin(), live.end(), probe, byId);
+      // A pair of two awake bodies is met from both.
+      if (it == live.end() || it->contact != c || it->fresh >= 0) continue;
+      sameKeys &= refresh(static_cast<size_t>(it - live.begin()));
+    }
+  }
+  return sameKeys;
+}
+
 void PhysicsWorld::Impl::collectTouches() {
   const bool liveChanged = updateLive();
   freshEvents.clear();
@@ -276,19 +307,20 @@ void PhysicsWorld::Impl::collectTouches() {
   // Only one-way surfaces switch contacts off, and each switched-off contact has its decision listed.
   const bool someDisabled = !oneWaySolid.empty();
   bool keepOrder = touchOrderHolds && !liveChanged && !someDisabled;
-  for (LiveContact& entry : live) {
-    entry.fresh = -1;
-    b2Contact* c = entry.contact;
-    if (someDisabled && !c->IsEnabled()) continue;
-    // Every call that moves or reshapes a body wakes what it touches, so a pair of sleeping bodies is
-    // exactly as it was after the last step: its key and last step's event still hold.
-    const bool awake = (entry.watchA && entry.watchA->IsAwake()) || (entry.watchB && entry.watchB->IsAwake());
-    if (awake || entry.key == 0) {
-      entry.fresh = static_cast<int32_t>(freshEvents.size());
-      const uint64_t key = fill(c, freshEvents.emplace_back());
-      keepOrder &= key == entry.key;
-      entry.key = key;
-      freshAt.push_back(entry.touchAt);
+  // Every call that moves or reshapes a body wakes what it touches, so a pair of sleeping bodies is
+  // exactly as it was after the last step: its key and last step's event still hold. When no pair came
+  // or went, the awake bodies' own contacts are all there is to look at.
+  if (keepOrder) {
+    keepOrder = refreshAwakePairs();
+  } else {
+    freshLive.clear();
+    for (size_t at = 0; at < live.size(); ++at) {
+      LiveContact& entry = live[at];
+      entry.fresh = -1;
+      if (someDisabled && !entry.contact->IsEnabled()) continue;
+      const bool awake =
+          (entry.watchA && entry.watchA->IsAwake()) || (entry.watchB && entry.watchB->IsAwake());
+      if (awake || entry.key == 0) keepOrder &= refresh(at);
     }
   }
   touchesAsLastStep = false;
@@ -430,8 +462,8 @@ void PhysicsWorld::step(float dt) {
   w.world->Step(dt, kVelocityIterations, kPositionIterations);
   w.afterStep();
   w.awakeAfterStep.clear();
-  for (uint32_t index : w.movable)
-    if (w.bodies[index].body->IsAwake()) w.awakeAfterStep.push_back(w.bodyHandle(index));
+  for (const Impl::MovableBody& m : w.movable)
+    if (m.body->IsAwake()) w.awakeAfterStep.push_back(w.bodyHandle(m.index));
   w.collectTouches();
   w.buildEvents();
 }

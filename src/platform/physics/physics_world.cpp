@@ -124,12 +124,12 @@ void PhysicsWorld::Impl::setMovableListed(uint32_t index, bool listed) {
   if (listed == (slot.movableAt >= 0)) return;
   if (listed) {
     slot.movableAt = static_cast<int32_t>(movable.size());
-    movable.push_back(index);
+    movable.push_back({index, slot.body});  // only a static body is ever parked and given another
     return;
   }
-  const uint32_t last = movable.back();
+  const MovableBody last = movable.back();
   movable[static_cast<size_t>(slot.movableAt)] = last;
-  bodies[last].movableAt = slot.movableAt;
+  bodies[last.index].movableAt = slot.movableAt;
   movable.pop_back();
   slot.movableAt = -1;
 }
