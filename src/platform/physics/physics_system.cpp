@@ -501,7 +501,11 @@ void Physics2D::dispatch() {
     at = replay(events);
   } else {
     carrying = recordHolds && routesLayout_ + 1 == layout;
-    if (carrying) std::swap(routes_, lastRoutes_);
+    if (carrying) {
+      std::swap(routes_, lastRoutes_);
+      // Both records grow to the largest step seen, so a steady game allocates for neither.
+      routes_.reserve(lastRoutes_.capacity());
+    }
     routes_.clear();
     recording_ = true;
   }
