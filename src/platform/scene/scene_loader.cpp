@@ -539,35 +539,39 @@ GameObject& SceneLoader::copyInto(const GameObject& source, GameObject* parent, 
     if (!c->alive()) continue;
     Component* added = copy.addComponentByName(c->type().name);
     added->enabled_ = c->enabled_;
-    Json fields = Json::object();
+    PendingFields& pending = pending_.emplace_back(
+        PendingFields{added, Json(), source.path() + ": component " + c->type().name, &copies});
     for (const FieldInfo& f : c->type().fields)
-      if (f.settable) fields[f.name] = f.save(*c, save);
-    pending_.push_back({added, std::move(fields), source.path() + ": component " + c->type().name, &copies});
+      if (f.settable) pending.saved.emplace_back(&f, f.save(*c, save));
   }
   for (const GameObject* child : source.children())
     if (child->alive()) copyInto(*child, &copy, tree, copies);
   return copy;
 }
 
+void SceneLoader::loadField(const PendingFields& p, const FieldInfo* field, const std::string& name,
+                            const Json& value, LoadContext& ctx) {
+  if (!field) throw SceneError(p.where + ": field \"" + name + "\": unknown field");
+  if (!field->settable || !field->load)
+    throw SceneError(p.where + ": field \"" + name + "\": read-only state, not settable");
+  try {
+    field->load(*p.component, value, ctx);
+  } catch (const FieldError& e) {
+    throw SceneError(p.where + ": field \"" + name + "\": " + e.what());
+  } catch (const SceneError& e) {
+    throw SceneError(p.where + ": field \"" + name + "\": " + e.what());
+  } catch (const Json::exception& e) {
+    throw SceneError(p.where + ": field \"" + name + "\": " + e.what());
+  }
+}
+
 void SceneLoader::loadPending() {
   for (const PendingFields& p : pending_) {
     LoaderContext ctx(*this, p.copies);
     const ComponentType& type = p.component->type();
-    for (const auto& [name, value] : p.fields.items()) {
-      const FieldInfo* field = type.field(name);
-      if (!field) throw SceneError(p.where + ": field \"" + name + "\": unknown field");
-      if (!field->settable || !field->load)
-        throw SceneError(p.where + ": field \"" + name + "\": read-only state, not settable");
-      try {
-        field->load(*p.component, value, ctx);
-      } catch (const FieldError& e) {
-        throw SceneError(p.where + ": field \"" + name + "\": " + e.what());
-      } catch (const SceneError& e) {
-        throw SceneError(p.where + ": field \"" + name + "\": " + e.what());
-      } catch (const Json::exception& e) {
-        throw SceneError(p.where + ": field \"" + name + "\": " + e.what());
-      }
-    }
+    for (const auto& [field, value] : p.saved) loadField(p, field, field->name, value, ctx);
+    if (!p.copies)
+      for (const auto& [name, value] : p.fields.items()) loadField(p, type.field(name), name, value, ctx);
   }
   pending_.clear();
   copyMaps_.clear();

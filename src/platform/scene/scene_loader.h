@@ -63,10 +63,14 @@ class SceneLoader {
   /// One component's field values waiting for every object of the batch to exist.
   struct PendingFields {
     Component* component;
-    Json fields;
+    Json fields;            // scene data, by field name
     std::string where;      // "file: object path: component Type"
     const CopyMap* copies;  // values saved from a live copy source (ids, not paths); null for scene data
+    /// A copy's values, each with its field: no name is looked up, here or when they were saved.
+    std::vector<std::pair<const FieldInfo*, Json>> saved = {};
   };
+  void loadField(const PendingFields& p, const FieldInfo* field, const std::string& name, const Json& value,
+                 LoadContext& ctx);
 
   GameObject& makeObject(const std::string& name, GameObject* parent, Tree* tree);
   GameObject& buildObject(const Json& j, GameObject* parent, Tree* tree, const std::string& parentPath);
