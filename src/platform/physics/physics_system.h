@@ -124,11 +124,11 @@ class Physics2D {
   };
   /// Makes the calls of routes_ again, until one changes what runs or which colliders there are.
   Resume replay(const std::vector<ContactEvent>& events);
+  /// Side B of the event a replay or carry stopped at after side A.
+  void deliverSideB(const std::vector<ContactEvent>& events, const Resume& at);
   /// Makes again, and records for event `to`, the calls the last step made for its event `from` (the
   /// same pair, persisting), reading lastRoutes_ from `cursor` on. False when one of them changed what
   /// runs or which colliders there are: `stop` then says where the full path goes on.
-  /// Side B of the event a replay or carry stopped at after side A.
-  void deliverSideB(const std::vector<ContactEvent>& events, const Resume& at);
   bool carry(uint32_t to, uint32_t from, const ContactEvent& event, size_t& cursor, Resume& stop);
   void call(const Route& route, const ContactEvent& event);
   Listener* listenerOf(uint64_t tag) {
