@@ -227,6 +227,9 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   void buildEvents();
   /// For events built in place over last step's: each continues itself when it was a persist.
   void continueInPlace(const std::vector<ContactEvent>& events);
+  /// An event built in place whose pair turned trigger or solid: the layout changed, and that event
+  /// continues nothing.
+  void triggerFlipped(size_t at, bool& sameLayout, const std::vector<ContactEvent>& events);
 
   // Engine callbacks.
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;

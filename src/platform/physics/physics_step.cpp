@@ -372,11 +372,7 @@ void PhysicsWorld::Impl::buildEvents() {
       if (freshAt[slot] < 0) continue;  // a pair listed once already under another engine contact
       const size_t at = static_cast<size_t>(freshAt[slot]);
       ContactEvent& e = events[at];
-      if (freshEvents[slot].isTrigger != e.isTrigger) {
-        if (sameLayout) continueInPlace(events);
-        sameLayout = false;
-        continued[at] = -1;
-      }
+      if (freshEvents[slot].isTrigger != e.isTrigger) triggerFlipped(at, sameLayout, events);
       e = freshEvents[slot];
       e.phase = ContactPhase::Persist;
     }
@@ -396,11 +392,7 @@ void PhysicsWorld::Impl::buildEvents() {
       ContactEvent& e = events[i];
       if (touches[i].fresh >= 0) {
         const ContactEvent& fresh = freshEvents[static_cast<size_t>(touches[i].fresh)];
-        if (fresh.isTrigger != e.isTrigger) {
-          if (sameLayout) continueInPlace(events);
-          sameLayout = false;
-          continued[i] = -1;
-        }
+        if (fresh.isTrigger != e.isTrigger) triggerFlipped(i, sameLayout, events);
         e = fresh;
       }
       e.phase = ContactPhase::Persist;
@@ -452,6 +444,13 @@ void PhysicsWorld::Impl::continueInPlace(const std::vector<ContactEvent>& events
   continued.resize(events.size());
   for (size_t i = 0; i < events.size(); ++i)
     continued[i] = events[i].phase == ContactPhase::Persist ? static_cast<int32_t>(i) : -1;
+}
+
+void PhysicsWorld::Impl::triggerFlipped(size_t at, bool& sameLayout,
+                                        const std::vector<ContactEvent>& events) {
+  if (sameLayout) continueInPlace(events);
+  sameLayout = false;
+  continued[at] = -1;
 }
 
 void PhysicsWorld::step(float dt) {

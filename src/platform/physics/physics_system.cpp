@@ -429,10 +429,10 @@ void Physics2D::call(const Route& route, const ContactEvent& event) {
                                 route.sideB ? event.normalForB : event.normalForA});
 }
 
-Physics2D::Resume Physics2D::replay(const std::vector<ContactEvent>& events) {
+bool Physics2D::callRoutes(size_t first, const std::vector<ContactEvent>& events, Resume& stop) {
   const uint64_t epoch = rt_.objects().runnableEpoch();
   const uint64_t listeners = listenersVersion_;
-  for (size_t k = 0; k < routes_.size(); ++k) {
+  for (size_t k = first; k < routes_.size(); ++k) {
     const Route& route = routes_[k];
     call(route, events[route.event]);
     if (rt_.objects().runnableEpoch() == epoch && listenersVersion_ == listeners) [[likely]]
@@ -442,10 +442,13 @@ Physics2D::Resume Physics2D::replay(const std::vector<ContactEvent>& events) {
     while (k + 1 < routes_.size() && routes_[k + 1].event == route.event &&
            routes_[k + 1].sideB == route.sideB)
       call(routes_[++k], events[route.event]);
-    if (route.sideB) return {route.event + size_t{1}, false, nullptr, nullptr};
-    return {route.event, true, route.mine, route.mineObject};
+    if (route.sideB)
+      stop = {route.event + size_t{1}, false, nullptr, nullptr};
+    else
+      stop = {route.event, true, route.mine, route.mineObject};
+    return false;
   }
-  return {events.size(), false, nullptr, nullptr};
+  return true;
 }
 
 void Physics2D::deliverSideB(const std::vector<ContactEvent>& events, const Resume& at) {
@@ -456,31 +459,15 @@ void Physics2D::deliverSideB(const std::vector<ContactEvent>& events, const Resu
     deliver(ev.phase, ev.isTrigger, *b, *at.sideA, *at.sideAObject, ev.normalForB);
 }
 
-bool Physics2D::carry(uint32_t to, uint32_t from, const ContactEvent& event, size_t& cursor, Resume& stop) {
+bool Physics2D::carry(uint32_t to, uint32_t from, const std::vector<ContactEvent>& events, size_t& cursor,
+                      Resume& stop) {
   while (cursor < lastRoutes_.size() && lastRoutes_[cursor].event < from) ++cursor;
-  const uint64_t epoch = rt_.objects().runnableEpoch();
-  const uint64_t listeners = listenersVersion_;
-  while (cursor < lastRoutes_.size() && lastRoutes_[cursor].event == from) {
-    Route& route = routes_.emplace_back(lastRoutes_[cursor++]);
-    route.event = to;
-    call(route, event);
-    if (rt_.objects().runnableEpoch() == epoch && listenersVersion_ == listeners) [[likely]]
-      continue;
-    // As in replay: the rest of this side's hearers were chosen before the handler ran.
-    const Route changedAt = route;
-    while (cursor < lastRoutes_.size() && lastRoutes_[cursor].event == from &&
-           lastRoutes_[cursor].sideB == changedAt.sideB) {
-      Route& next = routes_.emplace_back(lastRoutes_[cursor++]);
-      next.event = to;
-      call(next, event);
-    }
-    if (changedAt.sideB)
-      stop = {size_t{to} + 1, false, nullptr, nullptr};
-    else
-      stop = {to, true, changedAt.mine, changedAt.mineObject};
-    return false;
-  }
-  return true;
+  // The event's routes all go into the record first, so a handler's change finds the rest of its
+  // side's hearers there, as in a replay.
+  const size_t first = routes_.size();
+  for (; cursor < lastRoutes_.size() && lastRoutes_[cursor].event == from; ++cursor)
+    routes_.emplace_back(lastRoutes_[cursor]).event = to;
+  return callRoutes(first, events, stop);
 }
 
 void Physics2D::dispatch() {
@@ -498,7 +485,7 @@ void Physics2D::dispatch() {
   // A step whose pairs changed: the pairs persisting through it make the last step's calls again.
   bool carrying = false;
   if (recordHolds && routesLayout_ == layout) {
-    at = replay(events);
+    if (callRoutes(0, events, at)) at.event = events.size();
   } else {
     carrying = recordHolds && routesLayout_ + 1 == layout;
     if (carrying) {
@@ -519,7 +506,8 @@ void Physics2D::dispatch() {
     const ContactEvent& ev = events[i];
     if (carrying && continued[i] >= 0) {
       Resume stop;
-      if (carry(static_cast<uint32_t>(i), static_cast<uint32_t>(continued[i]), ev, cursor, stop)) continue;
+      if (carry(static_cast<uint32_t>(i), static_cast<uint32_t>(continued[i]), events, cursor, stop))
+        continue;
       // A handler changed things: the full path from here on, as after a replay.
       carrying = false;
       if (stop.sideBLeft) deliverSideB(events, stop);

@@ -122,14 +122,15 @@ class Physics2D {
     Collider* sideA = nullptr;
     GameObject* sideAObject = nullptr;
   };
-  /// Makes the calls of routes_ again, until one changes what runs or which colliders there are.
-  Resume replay(const std::vector<ContactEvent>& events);
+  /// Makes the calls of routes_ from `first` on again, until one changes what runs or which colliders
+  /// there are: false then, with `stop` saying where the full path goes on.
+  bool callRoutes(size_t first, const std::vector<ContactEvent>& events, Resume& stop);
   /// Side B of the event a replay or carry stopped at after side A.
   void deliverSideB(const std::vector<ContactEvent>& events, const Resume& at);
   /// Makes again, and records for event `to`, the calls the last step made for its event `from` (the
-  /// same pair, persisting), reading lastRoutes_ from `cursor` on. False when one of them changed what
-  /// runs or which colliders there are: `stop` then says where the full path goes on.
-  bool carry(uint32_t to, uint32_t from, const ContactEvent& event, size_t& cursor, Resume& stop);
+  /// same pair, persisting), reading lastRoutes_ from `cursor` on. False as callRoutes.
+  bool carry(uint32_t to, uint32_t from, const std::vector<ContactEvent>& events, size_t& cursor,
+             Resume& stop);
   void call(const Route& route, const ContactEvent& event);
   Listener* listenerOf(uint64_t tag) {
     return tag < listeners_.size() && listeners_[tag].collider ? &listeners_[tag] : nullptr;
