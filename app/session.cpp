@@ -37,17 +37,31 @@ RunFrontEnd::RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<doub
                          tw::RewardAnswer answer, double delay)
     : assetsDir_(std::move(assetsDir)), host_(log, std::move(now), answer, delay) {}
 
-// Clips are synthesised from their recipe on first use; their exact lengths drive the game's waits.
+std::filesystem::path RunFrontEnd::recipeOf(const std::string& name) const {
+  return std::filesystem::path(assetsDir_) / "sounds" / (name + ".json");
+}
+
+// A scene's clips are read from their recipes when it loads, for their exact lengths (which drive
+// the game's waits); their samples are synthesised only when one is first played (renderClip), so
+// a run without sound never synthesises any.
 std::unique_ptr<tw::AudioClip> RunFrontEnd::loadClip(const std::string& name) {
-  const std::filesystem::path file = std::filesystem::path(assetsDir_) / "sounds" / (name + ".json");
+  const std::filesystem::path file = recipeOf(name);
   if (!std::filesystem::exists(file)) throw tw::SceneError(file.string() + ": no sound \"" + name + "\"");
-  tw::synth::SoundClip sound = tw::synth::loadSoundFile(file);
   auto clip = std::make_unique<tw::AudioClip>();
   clip->name = name;
-  clip->length = sound.lengthSeconds();
-  clip->samples = std::move(sound.samples);
+  clip->length = tw::synth::soundFileLengthSeconds(file);
   clip->sampleRate = tw::synth::kSampleRate;
   return clip;
+}
+
+std::vector<int16_t> RunFrontEnd::renderClip(const tw::AudioClip& clip) const {
+  try {
+    return tw::synth::loadSoundFile(recipeOf(clip.name)).samples;
+  } catch (const tw::synth::RecipeError& e) {
+    // The recipe read well at load: it changed on disk since. The clip stays silent.
+    std::fprintf(stderr, "trapworlds: sound: %s\n", e.what());
+    return {};
+  }
 }
 
 std::string assetsFolder(const Options& o) {
