@@ -1,6 +1,7 @@
 #include "freeplay/usepoup.h"
 
 #include "flow/vocabulary.h"
+#include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
 #include "platform/core/runtime.h"
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int32_t kInvincibility = 1;
 constexpr int32_t kShield = 2;
-constexpr const char* kStartInvincibility = "jinshenviewsuccess";
 
 }  // namespace
 
@@ -34,7 +34,10 @@ void usepoup::use() {
   if (inv.usepoup == kShield) inv.dunstate = true;
   if (inv.usepoup == kInvincibility) {
     tw::GameObject* manager = runtime().find(objects::WorldManager);
-    if (!manager || !runtime().call(*manager, kStartInvincibility))
+    WorldManager* level = manager ? manager->getComponent<WorldManager>() : nullptr;
+    if (level)
+      level->jinshenviewsuccess();
+    else
       runtime().log().error("usepoup.use: no WorldManager on \"World Manager\" to start the invincibility");
   }
   // Used, so not stored as well: the item was won once.

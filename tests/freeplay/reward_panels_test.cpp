@@ -68,10 +68,11 @@ TEST_F(RewardPanelsTest, AWonItemIsEitherUsedOrKeptNeverBoth) {
     const char* offer;
     const char* press;
     int32_t invincibilities, shields;
-    bool shieldOn;
+    bool shieldOn, invincible;
   };
-  for (const Case& c : {Case{"getdun", "Use", 0, 0, true}, Case{"getdun", "Keep", 0, 1, false},
-                        Case{"getjinshen", "Keep", 1, 0, false}, Case{"getjinshen", "Use", 0, 0, false}}) {
+  for (const Case& c :
+       {Case{"getdun", "Use", 0, 0, true, false}, Case{"getdun", "Keep", 0, 1, false, false},
+        Case{"getjinshen", "Keep", 1, 0, false, false}, Case{"getjinshen", "Use", 0, 0, false, true}}) {
     SCOPED_TRACE(std::string(c.offer) + " then " + c.press);
     SetUp();
     startWithoutItems();
@@ -83,6 +84,7 @@ TEST_F(RewardPanelsTest, AWonItemIsEitherUsedOrKeptNeverBoth) {
     EXPECT_EQ(inv().jinshennum, c.invincibilities);
     EXPECT_EQ(inv().dunnum, c.shields);
     EXPECT_EQ(inv().dunstate, c.shieldOn);
+    EXPECT_EQ(inv().jinshenstate, c.invincible);
     EXPECT_EQ(prefs().getInt("dunnum"), c.shields);  // saved by the next frame
     click("nopoup Close");
     EXPECT_FALSE(shown("Canvas/nopoup(Clone)"));
