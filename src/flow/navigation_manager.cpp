@@ -2,7 +2,7 @@
 
 #include "flow/saved_keys.h"
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/present/ui.h"
 
 namespace game {
@@ -33,7 +33,7 @@ std::optional<std::string> NavigationManager::shareMessage(const std::string& w,
 }
 
 std::string NavigationManager::sharedWorld() const {
-  tw::Runtime& rt = runtime();
+  tw::GameRuntime& rt = runtime();
   if (rt.activeScene() == scenes::MainMenu) {
     tw::UiSystem* ui = rt.ui();
     tw::GameObject* selected = ui ? ui->selected.get() : nullptr;

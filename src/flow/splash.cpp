@@ -1,7 +1,7 @@
 #include "flow/splash.h"
 
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/present/audio_source.h"
 
 namespace game {

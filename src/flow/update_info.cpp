@@ -5,7 +5,7 @@
 
 #include "flow/state_manager.h"
 #include "freeplay/gamemanager.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 namespace {

@@ -7,7 +7,7 @@
 #include "flow/saved_keys.h"
 #include "flow/vocabulary.h"
 #include "freeplay/gamemanager.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/present/audio_source.h"
 
 namespace game {

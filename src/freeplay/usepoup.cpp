@@ -4,7 +4,7 @@
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 namespace {
