@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/present/animator.h"
 #include "platform/present/audio_source.h"
 #include "platform/present/ui.h"
@@ -130,6 +130,8 @@ class WorldManager : public tw::Component {
   void placePlayer();
   void offerItemsWhenNoneHeld();
   void confirmShortcut();
+  /// The restart panel's restart button (its child 3), or null.
+  tw::Button* restartButton() const;
   void showItems();
   void countDownInvincibility();
   void startInvincibility();
