@@ -43,11 +43,11 @@ TEST(Log, LinesCarryTheFrameTheyWereWrittenInToEverySink) {
   log.addFile(path.string());
   log.addSink(std::make_unique<CollectingSink>(&collected));
 
-  log.info("booting");
+  log.info({"boot", "ing"});
   log.setFrame(41);
   log.error("关卡 3 缺少出口");
   log.setFrame(42);
-  log.info("");
+  log.info({"", ""});
 
   const std::vector<std::string> expected = {"[frame 0] info: booting", "[frame 41] error: 关卡 3 缺少出口",
                                              "[frame 42] info: "};

@@ -129,6 +129,12 @@ void Log::addSink(std::unique_ptr<LogSink> sink) {
   if (sink) sinks_.push_back(std::move(sink));
 }
 
+std::string_view Log::join(std::initializer_list<std::string_view> pieces) {
+  joined_.clear();
+  for (std::string_view piece : pieces) joined_ += piece;
+  return joined_;
+}
+
 void Log::write(LogLevel level, std::string_view text) {
   const LogEntry entry{frame_, level, text};
   for (auto& sink : sinks_) sink->write(entry);

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -136,6 +137,10 @@ class Log {
 
   void info(std::string_view text) { write(LogLevel::Info, text); }
   void error(std::string_view text) { write(LogLevel::Error, text); }
+  /// A line made of pieces, joined in the log's own buffer: `info({"进入===", tag})` allocates
+  /// nothing once the buffer has grown, where `"进入===" + tag` builds a fresh string every time.
+  void info(std::initializer_list<std::string_view> pieces) { write(LogLevel::Info, join(pieces)); }
+  void error(std::initializer_list<std::string_view> pieces) { write(LogLevel::Error, join(pieces)); }
 
   /// Adds the terminal sink: both levels go to stderr so stdout stays clean for tools.
   void addTerminal();
@@ -155,7 +160,11 @@ class Log {
 
  private:
   void write(LogLevel level, std::string_view text);
+  std::string_view join(std::initializer_list<std::string_view> pieces);
   static const LogMemory kNothingKept;
+
+  /// Where pieces of a line are joined; it keeps its memory from line to line.
+  std::string joined_;
 
   /// Frame number stamped on new lines.
   uint64_t frame_ = 0;
