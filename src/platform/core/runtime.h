@@ -203,6 +203,8 @@ class Runtime {
   void loadScene(const std::string& name) { scenes_.loadScene(name); }
   /// Loads at once; throws SceneError on bad data. For start-up and tests.
   void loadSceneNow(const std::string& name) { scenes_.loadSceneNow(name); }
+  /// Builds the scene aside and throws it away; throws SceneError when it would not load.
+  void checkScene(const std::string& name) { scenes_.checkScene(name); }
   const std::string& activeScene() const { return scenes_.activeScene(); }
   bool sceneLoadPending() const { return scenes_.loadPending(); }
 
