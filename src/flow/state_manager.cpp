@@ -2,6 +2,7 @@
 
 #include "flow/saved_keys.h"
 #include "flow/vocabulary.h"
+#include "platform/core/math.h"
 #include "platform/core/runtime.h"
 #include "platform/core/singleton.h"
 
@@ -128,9 +129,9 @@ void StateManager::RemoveOneLive() {
   // The saved count is the authority: reset first so an absent key counts as a fresh run.
   ResetLive();
   GetLive();
-  --lives;
+  lives = tw::addClamped(lives, -1);
   SaveLive();
-  --livesCurrent;
+  livesCurrent = tw::addClamped(livesCurrent, -1);
 }
 
 void StateManager::HighestLivesSave() {
