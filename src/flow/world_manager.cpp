@@ -81,6 +81,10 @@ void WorldManager::describe(tw::TypeBuilder<WorldManager>& t) {
   t.field("deathClip", &WorldManager::deathClip);
   t.field("worldCompleteClip", &WorldManager::worldCompleteClip);
   t.field("castleCompleteClip", &WorldManager::castleCompleteClip);
+  t.state("jinshentime", &WorldManager::jinshentime);
+  t.state("zidancreate", &WorldManager::zidancreate);
+  t.field("playersource", &WorldManager::playersource);
+  t.field("attack", &WorldManager::attack);
   t.operation("PlayerRespawn", &WorldManager::PlayerRespawn);
   t.operation("SetNextScene", &WorldManager::SetNextScene);
   t.operation("LoadNextScene", &WorldManager::LoadNextScene);
@@ -93,6 +97,11 @@ void WorldManager::describe(tw::TypeBuilder<WorldManager>& t) {
   t.operation("PauseMusic", &WorldManager::PauseMusic);
   t.operation("PlayerCompleteWorld", &WorldManager::PlayerCompleteWorld);
   t.operation("PlayerCompleteCastle", &WorldManager::PlayerCompleteCastle);
+  t.operation("jinshenopen", &WorldManager::jinshenopen);
+  t.operation("jinshenviewsuccess", &WorldManager::jinshenviewsuccess);
+  t.operation("jinshenclose", &WorldManager::jinshenclose);
+  t.operation("dun", &WorldManager::dun);
+  t.operation("zidan", &WorldManager::zidan);
 }
 
 tw::GameObject* WorldManager::required(const char* name) {
@@ -121,6 +130,7 @@ void WorldManager::onStart() {
 }
 
 void WorldManager::startLevel() {
+  findItemDisplay();
   gamemanager& inv = inventory();
   inv.dunstate = false;
   inv.jinshenstate = false;
@@ -172,7 +182,9 @@ void WorldManager::offerItemsWhenNoneHeld() {
 // ---- each frame -------------------------------------------------------------------------------
 
 void WorldManager::onFrame() {
+  showItems();
   confirmShortcut();
+  countDownInvincibility();
 }
 
 void WorldManager::confirmShortcut() {
