@@ -8,8 +8,8 @@
 #include "flow/vocabulary.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
+#include "platform/core/game.h"
 #include "platform/core/math.h"
-#include "platform/core/runtime.h"
 
 namespace game {
 namespace {
