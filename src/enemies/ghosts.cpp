@@ -171,7 +171,8 @@ void FlyingBoone::describe(tw::TypeBuilder<FlyingBoone>& t) {
 
 void FlyingBoone::StompedByPlayer() {
   gameObject().setLayer(runtime().settings().layer(layers::FallingToKillPlane));
-  if (auto* sprite = getComponent<tw::SpriteRenderer>()) sprite->sortingLayerName = sortingLayers::ForegroundEffect;
+  if (auto* sprite = getComponent<tw::SpriteRenderer>())
+    sprite->sortingLayerName = sortingLayers::ForegroundEffect;
   isBeingStomped = true;
   if (auto* animator = getComponent<tw::Animator>()) animator->setTrigger(anim::falling);
   if (auto* body = getComponent<tw::RigidBody2D>()) {

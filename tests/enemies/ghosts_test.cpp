@@ -104,7 +104,8 @@ TEST_F(GhostsTest, AGhostThatAteAMushroomGrowsAndIsStillStompedShotAndFlipped) {
 TEST_F(GhostsTest, AShotGhostStopsInteractingWhileItFliesOff) {
   shootAt("Ghost");
   run(15);
-  for (tw::Collider* collider : object("Ghost")->getComponents<tw::Collider>()) EXPECT_FALSE(collider->enabled());
+  for (tw::Collider* collider : object("Ghost")->getComponents<tw::Collider>())
+    EXPECT_FALSE(collider->enabled());
   EXPECT_TRUE(kind<Ghost>("Ghost").idle);
   shootAt("Ghost");  // a second bullet passes through
   run(5);
@@ -125,10 +126,11 @@ TEST_F(GhostsTest, ASpikedGhostCopiesTheJumpOnlyWhenNearAndArmed) {
     bool armedByScene;
     bool jumps;
   };
-  for (const Case& c : {Case{5.0f, true, false, false}, Case{3.5f, true, false, false},
-                        Case{2.0f, false, false, false}, Case{2.0f, false, true, true},
-                        Case{2.0f, true, false, true}}) {
-    SCOPED_TRACE(std::to_string(c.distance) + (c.automatic ? " automatic" : "") + (c.armedByScene ? " armed" : ""));
+  for (const Case& c :
+       {Case{5.0f, true, false, false}, Case{3.5f, true, false, false}, Case{2.0f, false, false, false},
+        Case{2.0f, false, true, true}, Case{2.0f, true, false, true}}) {
+    SCOPED_TRACE(std::to_string(c.distance) + (c.automatic ? " automatic" : "") +
+                 (c.armedByScene ? " armed" : ""));
     SetUp();
     SpikedGhost& ghost = kind<SpikedGhost>("Spiked Ghost");
     ghost.canJumpAutomatic = c.automatic;
