@@ -5,7 +5,7 @@
 
 #include "enemies/object_movement.h"
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 #include "platform/present/animator.h"
 #include "platform/present/audio_source.h"
@@ -32,7 +32,7 @@ tw::Vec3 lerp(tw::Vec3 from, tw::Vec3 to, float t) {
 
 bool flyOffStep(tw::Component& ghost, bool& up) {
   tw::GameObject& object = ghost.gameObject();
-  tw::Runtime& rt = ghost.runtime();
+  tw::GameRuntime& rt = ghost.runtime();
   const float dt = rt.time().deltaTime();
   const tw::Vec3 local = object.localPosition();
   // The target takes the local x and z as world values, as the fly-off always has.

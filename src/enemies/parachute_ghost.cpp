@@ -3,7 +3,7 @@
 #include "enemies/ghosts.h"
 #include "enemies/object_movement.h"
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/present/animator.h"
 
 namespace game {
