@@ -1,6 +1,6 @@
 // PhysicsWorld: collider calls. A collider is rebuilt as a new engine fixture whenever its shape or
-// kind changes; because events come from comparing touching pairs between steps, a pair that still
-// touches after the rebuild keeps reporting Persist.
+// kind changes (a move on its body keeps its fixture); because events come from comparing touching
+// pairs between steps, a pair that still touches after the rebuild keeps reporting Persist.
 
 #include <algorithm>
 
@@ -14,6 +14,12 @@ namespace {
 // Degenerate shapes trip the engine's asserts (zero area), so sizes have a floor.
 constexpr float kMinHalfExtent = 0.005f;
 constexpr float kMinRadius = 0.005f;
+
+void shapeBox(b2PolygonShape& box, const ColliderDesc& d) {
+  const float hx = std::max(std::abs(d.size.x) * 0.5f, kMinHalfExtent);
+  const float hy = std::max(std::abs(d.size.y) * 0.5f, kMinHalfExtent);
+  box.SetAsBox(hx, hy, tw::toB2(d.offset), 0.0f);
+}
 
 }  // namespace
 
@@ -38,9 +44,7 @@ void PhysicsWorld::Impl::createFixture(uint32_t index) {
     circle.m_radius = std::max(std::abs(d.radius), kMinRadius);
     def.shape = &circle;
   } else {
-    const float hx = std::max(std::abs(d.size.x) * 0.5f, kMinHalfExtent);
-    const float hy = std::max(std::abs(d.size.y) * 0.5f, kMinHalfExtent);
-    box.SetAsBox(hx, hy, tw::toB2(d.offset), 0.0f);
+    shapeBox(box, d);
     def.shape = &box;
   }
   def.density = d.trigger ? 0.0f : 1.0f;
@@ -75,6 +79,22 @@ void PhysicsWorld::Impl::rebuildFixture(uint32_t index) {
   if (slot.run >= 0) splitRun(slot.run);
   destroyFixture(slot);
   if (slot.desc.enabled) createFixture(index);
+}
+
+void PhysicsWorld::Impl::moveFixture(uint32_t index) {
+  ColliderSlot& slot = colliders[index];
+  b2Shape* shape = slot.fixture->GetShape();
+  if (slot.circle)
+    static_cast<b2CircleShape*>(shape)->m_p = tw::toB2(slot.desc.offset);
+  else
+    shapeBox(*static_cast<b2PolygonShape*>(shape), slot.desc);
+  BodySlot& owner = bodies[slot.body];
+  applyMass(owner);
+  // Setting the body where it is refreshes its shapes in the broad phase and looks for new pairs;
+  // whatever the shape touched or now touches wakes to see its contact end or begin.
+  b2Body* b = owner.body;
+  b->SetTransform(b->GetPosition(), b->GetAngle());
+  wakeAround(b);
 }
 
 void PhysicsWorld::Impl::countOneWay(const ColliderDesc& desc, int delta) {
@@ -186,7 +206,10 @@ void PhysicsWorld::setOffset(ColliderId id, Vec2 offset) {
   ColliderSlot* slot = impl_->collider(id);
   if (!slot || impl_->locked()) return;
   slot->desc.offset = offset;
-  impl_->rebuildFixture(id.index);
+  if (slot->fixture && slot->run < 0)
+    impl_->moveFixture(id.index);
+  else
+    impl_->rebuildFixture(id.index);
 }
 
 void PhysicsWorld::setSize(ColliderId id, Vec2 size) {

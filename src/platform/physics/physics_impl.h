@@ -194,6 +194,8 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   }
   void destroyFixture(ColliderSlot& slot);
   void rebuildFixture(uint32_t index);
+  /// Puts an existing engine shape at its slot's offset without making a new fixture.
+  void moveFixture(uint32_t index);
   void countOneWay(const ColliderDesc& desc, int delta);
   void freeCollider(uint32_t index);
   /// The collider a fixture stands for at a world point (merged runs pick the member by the point).
