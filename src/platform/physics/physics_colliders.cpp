@@ -102,12 +102,22 @@ void PhysicsWorld::Impl::countOneWay(const ColliderDesc& desc, int delta) {
   oneWayColliders += delta;
 }
 
+void PhysicsWorld::Impl::regroup(uint32_t bodyIndex, uint64_t group) {
+  if (group == 0) return;
+  const std::vector<uint32_t>& list = bodies[bodyIndex].colliders;
+  const auto members =
+      std::count_if(list.begin(), list.end(), [&](uint32_t c) { return colliders[c].desc.group == group; });
+  for (uint32_t c : list)
+    if (colliders[c].desc.group == group) colliders[c].grouped = members > 1;
+}
+
 void PhysicsWorld::Impl::freeCollider(uint32_t index) {
   ColliderSlot& slot = colliders[index];
   if (slot.run >= 0) splitRun(slot.run);
   destroyFixture(slot);
   countOneWay(slot.desc, -1);
   slot.alive = false;
+  slot.grouped = false;
   freeColliders.push_back(index);
   --liveColliders;
 }
@@ -132,7 +142,9 @@ ColliderId PhysicsWorld::Impl::addCollider(BodyId bodyId, const ColliderDesc& de
   slot.desc = desc;
   slot.fixture = nullptr;
   slot.run = -1;
+  slot.grouped = false;
   owner->colliders.push_back(index);
+  regroup(bodyId.index, desc.group);
   countOneWay(desc, +1);
   ++liveColliders;
   if (desc.enabled) createFixture(index);
@@ -172,6 +184,7 @@ void PhysicsWorld::removeCollider(ColliderId id) {
   std::vector<uint32_t>& list = w.bodies[slot->body].colliders;
   list.erase(std::find(list.begin(), list.end(), id.index));
   w.freeCollider(id.index);
+  w.regroup(slot->body, slot->desc.group);
 }
 
 bool PhysicsWorld::exists(ColliderId id) const {

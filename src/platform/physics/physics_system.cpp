@@ -141,6 +141,8 @@ ColliderDesc Physics2D::describe(const Collider& c, const BodyEntry& body) const
   d.friction = c.friction;
   d.bounciness = c.bounciness;
   d.mergeable = c.mergeable && !body.rigidBody;
+  // An object's colliders touch another object as one: its contact lasts while any of them touches.
+  d.group = o.id();
   if (auto* effector = o.getComponent<PlatformEffector2D>(); effector && effector->isActiveAndEnabled()) {
     d.oneWay.enabled = effector->useOneWay;
     d.oneWay.rotationalOffsetDeg = effector->rotationalOffset;
