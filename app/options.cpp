@@ -151,7 +151,8 @@ const char* usageText() {
          "                  [--screenshot-every N DIR] [--log FILE] [--seed N] [--assets DIR]\n"
          "                  [--memory-prefs] [--debug] [--size WxH] [--record FILE]\n"
          "Without --headless a window opens (keys: arrows/WASD move and crouch, Space/Z/Up jump,\n"
-         "Shift/X dash, Enter submit, Escape pause, F11 fullscreen, F3 debug overlay).\n"
+         "Shift/X dash, C fire, V invincibility, B shield, Enter submit, Escape pause, F11 fullscreen,\n"
+         "F3 debug overlay).\n"
          "--record FILE writes the session as an input script that --input replays to the same frames.\n";
 }
 

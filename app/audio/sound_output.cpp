@@ -1,12 +1,12 @@
 #include "audio/sound_output.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <array>
 #include <cmath>
 #include <vector>
 
+#include "audio/mixer.h"
 #include "audio/voice_book.h"
 
 namespace tw::audio {
@@ -59,65 +59,111 @@ class NullSoundOutput final : public VoiceBook {
   std::array<Slot, kSlots> slots_{};
 };
 
-// SDL_mixer: one mixer channel a slot; clips are handed over as in-memory WAV files so the mixer
-// converts them to whatever format the device opened with.
+// A device: our own mixer (headroom and limiter, audio/mixer.h) fills SDL's buffer from the audio
+// thread; every change from the game's thread holds the device's lock, as the callback does.
 class SdlSoundOutput final : public VoiceBook {
  public:
-  explicit SdlSoundOutput(std::string kind) : kind_(std::move(kind)) { Mix_AllocateChannels(kSlots); }
+  SdlSoundOutput(std::string kind, SDL_AudioDeviceID device, std::unique_ptr<Mixer> mixer)
+      : kind_(std::move(kind)), device_(device), mixer_(std::move(mixer)) {
+    SDL_PauseAudioDevice(device_, 0);
+  }
 
   ~SdlSoundOutput() override {
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk* chunk : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device_);  // stops the callback before the mixer goes
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   std::string kind() const override { return kind_; }
 
   ClipId addClip(const synth::SoundClip& clip) override {
-    std::vector<uint8_t> wav = synth::encodeWav(clip);
-    SDL_RWops* stream = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-    if (!chunk) return -1;
-    chunks_.push_back(chunk);
-    return static_cast<ClipId>(chunks_.size() - 1);
+    Locked lock(device_);
+    return mixer_->addClip(clip.samples);
   }
 
   void advance(double) override {}
 
  protected:
-  int startSlot(ClipId clip, bool loop) override { return Mix_PlayChannel(-1, chunks_[clip], loop ? -1 : 0); }
-  void haltSlot(int slot) override { Mix_HaltChannel(slot); }
-  void pauseSlot(int slot) override { Mix_Pause(slot); }
-  void resumeSlot(int slot) override { Mix_Resume(slot); }
-  void setSlotGain(int slot, float gain) override {
-    Mix_Volume(slot, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+  int startSlot(ClipId clip, bool loop) override {
+    Locked lock(device_);
+    return mixer_->start(clip, loop);
   }
-  bool slotBusy(int slot) const override { return Mix_Playing(slot) != 0; }  // paused counts as playing
-  bool hasClip(ClipId clip) const override { return clip >= 0 && clip < static_cast<ClipId>(chunks_.size()); }
+  void haltSlot(int slot) override {
+    Locked lock(device_);
+    mixer_->halt(slot);
+  }
+  void pauseSlot(int slot) override {
+    Locked lock(device_);
+    mixer_->setPaused(slot, true);
+  }
+  void resumeSlot(int slot) override {
+    Locked lock(device_);
+    mixer_->setPaused(slot, false);
+  }
+  void setSlotGain(int slot, float gain) override {
+    Locked lock(device_);
+    mixer_->setGain(slot, gain);
+  }
+  bool slotBusy(int slot) const override {
+    Locked lock(device_);
+    return mixer_->busy(slot);
+  }
+  bool hasClip(ClipId clip) const override {
+    Locked lock(device_);
+    return mixer_->hasClip(clip);
+  }
 
  private:
+  struct Locked {
+    explicit Locked(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~Locked() { SDL_UnlockAudioDevice(device_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    SDL_AudioDeviceID device_;
+  };
+
+  static_assert(kSlots == Mixer::kVoices, "one mixer voice a slot");
+
   std::string kind_;
-  std::vector<Mix_Chunk*> chunks_;
+  SDL_AudioDeviceID device_;
+  std::unique_ptr<Mixer> mixer_;
 };
 
 void note(std::string* log, const std::string& line) {
   if (log) *log += line + "\n";
 }
 
-bool openMixer(std::string* log) {
+// SDL calls this on its audio thread with the device's lock held.
+void fillBuffer(void* mixer, Uint8* stream, int bytes) {
+  constexpr int kChannels = 2;
+  const auto frames = static_cast<size_t>(bytes) / (sizeof(int16_t) * kChannels);
+  static_cast<Mixer*>(mixer)->render16(reinterpret_cast<int16_t*>(stream), frames, kChannels);
+}
+
+// Opens the default device for 16-bit stereo at the clips' rate; SDL converts to whatever the
+// device takes. Returns the output, or null with the reason in the log.
+std::unique_ptr<SdlSoundOutput> openDevice(std::string* log) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     note(log, std::string("audio: SDL audio did not start: ") + SDL_GetError());
-    return false;
+    return nullptr;
   }
-  if (Mix_OpenAudio(synth::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
-    const char* driver = SDL_GetCurrentAudioDriver();
+  auto mixer = std::make_unique<Mixer>();
+  SDL_AudioSpec want{};
+  want.freq = synth::kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = fillBuffer;
+  want.userdata = mixer.get();
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (device == 0) {
     note(log,
-         std::string("audio: no device opened (") + (driver ? driver : "no driver") + "): " + Mix_GetError());
+         std::string("audio: no device opened (") + (driver ? driver : "no driver") + "): " + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    return nullptr;
   }
-  return true;
+  const bool dummy = driver && std::string(driver) == "dummy";
+  return std::make_unique<SdlSoundOutput>(dummy ? "sdl-dummy" : "sdl", device, std::move(mixer));
 }
 
 }  // namespace
@@ -131,17 +177,16 @@ std::unique_ptr<SoundOutput> openSoundOutput(bool wantDevice, std::string* log) 
     note(log, "audio: no device wanted, sound is silent");
     return makeNullSoundOutput();
   }
-  if (openMixer(log)) {
+  if (auto output = openDevice(log)) {
     const char* driver = SDL_GetCurrentAudioDriver();
-    const bool dummy = driver && std::string(driver) == "dummy";
     note(log, std::string("audio: playing through ") + (driver ? driver : "?"));
-    return std::make_unique<SdlSoundOutput>(dummy ? "sdl-dummy" : "sdl");
+    return output;
   }
-  // No sound card: SDL's dummy driver keeps the mixer (and its real-time playback) working.
+  // No sound card: SDL's dummy driver keeps the device (and its real-time playback) working.
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  if (openMixer(log)) {
+  if (auto output = openDevice(log)) {
     note(log, "audio: playing through SDL's dummy driver (silent)");
-    return std::make_unique<SdlSoundOutput>("sdl-dummy");
+    return output;
   }
   note(log, "audio: no output at all, sound is silent");
   return makeNullSoundOutput();

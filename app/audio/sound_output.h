@@ -1,5 +1,6 @@
 #pragma once
-// Plays synthesised clips: through SDL_mixer when a device (or SDL's dummy driver) opens, or
+// Plays synthesised clips: through SDL audio and the game's own mixer (audio/mixer.h: headroom and
+// a limiter, so many sounds at once never clip) when a device (or SDL's dummy driver) opens, or
 // through a null output that keeps the same bookkeeping with no device at all (headless runs).
 //
 // Rules of use:

@@ -1,6 +1,7 @@
 #include "flow/register_game.h"
 
 #include "enemies/register_enemies.h"
+#include "flow/button_shortcut.h"
 #include "flow/course_objects.h"
 #include "flow/finish_pipes.h"
 #include "flow/flag_pole.h"
@@ -14,16 +15,19 @@
 #include "freeplay/ui_data.h"
 #include "level/pipes.h"
 #include "level/register_level.h"
+#include "player/bullet.h"
 #include "player/doudong.h"
 #include "player/main_camera.h"
 #include "player/player.h"
 #include "player/player_movement.h"
+#include "player/short_lived.h"
 
 namespace game {
 
 void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<StateManager>("StateManager");
   registry.add<WorldManager>("WorldManager");
+  registry.add<ButtonShortcut>("ButtonShortcut");
   registry.add<MainMenu>("MainMenu");
   registry.add<FlagPole>("FlagPole");
   registry.add<Castle>("Castle");
@@ -41,6 +45,10 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<MainCameraAspectRatio>("MainCameraAspectRatio");
   registry.add<doudong>("doudong");
   registry.add<Player>("Player");
+  registry.add<zidan>("zidan");
+  registry.add<DestroyAfterDelay>("DestroyAfterDelay");
+  registry.add<DestroyOutOfScreen>("DestroyOutOfScreen");
+  registry.add<Fire>("Fire");
   registerEnemyComponents(registry);
   registerLevelComponents(registry);
   registry.add<WarpPipe>("WarpPipe");

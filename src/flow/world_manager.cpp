@@ -6,7 +6,7 @@
 #include "flow/vocabulary.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "player/joystick_input_manager.h"
 #include "player/player_movement.h"
 
@@ -47,6 +47,11 @@ void showObject(const tw::Ref<tw::GameObject>& object, bool shown) {
   if (object) object->setActive(shown);
 }
 
+/// A scene without the button leaves the shortcut free; a disabled one stops it.
+bool buttonAllows(const tw::Button* button) {
+  return !button || button->interactable;
+}
+
 }  // namespace
 
 float clipLength(const tw::AudioClip* clip) {
@@ -80,6 +85,10 @@ void WorldManager::describe(tw::TypeBuilder<WorldManager>& t) {
   t.field("deathClip", &WorldManager::deathClip);
   t.field("worldCompleteClip", &WorldManager::worldCompleteClip);
   t.field("castleCompleteClip", &WorldManager::castleCompleteClip);
+  t.state("jinshentime", &WorldManager::jinshentime);
+  t.state("zidancreate", &WorldManager::zidancreate);
+  t.field("playersource", &WorldManager::playersource);
+  t.field("attack", &WorldManager::attack);
   t.operation("PlayerRespawn", &WorldManager::PlayerRespawn);
   t.operation("SetNextScene", &WorldManager::SetNextScene);
   t.operation("LoadNextScene", &WorldManager::LoadNextScene);
@@ -92,6 +101,11 @@ void WorldManager::describe(tw::TypeBuilder<WorldManager>& t) {
   t.operation("PauseMusic", &WorldManager::PauseMusic);
   t.operation("PlayerCompleteWorld", &WorldManager::PlayerCompleteWorld);
   t.operation("PlayerCompleteCastle", &WorldManager::PlayerCompleteCastle);
+  t.operation("jinshenopen", &WorldManager::jinshenopen);
+  t.operation("jinshenviewsuccess", &WorldManager::jinshenviewsuccess);
+  t.operation("jinshenclose", &WorldManager::jinshenclose);
+  t.operation("dun", &WorldManager::dun);
+  t.operation("zidan", &WorldManager::zidan);
 }
 
 tw::GameObject* WorldManager::required(const char* name) {
@@ -120,6 +134,7 @@ void WorldManager::onStart() {
 }
 
 void WorldManager::startLevel() {
+  findItemDisplay();
   gamemanager& inv = inventory();
   inv.dunstate = false;
   inv.jinshenstate = false;
@@ -171,21 +186,31 @@ void WorldManager::offerItemsWhenNoneHeld() {
 // ---- each frame -------------------------------------------------------------------------------
 
 void WorldManager::onFrame() {
+  showItems();
   confirmShortcut();
+  countDownInvincibility();
 }
 
 void WorldManager::confirmShortcut() {
-  tw::Runtime& rt = runtime();
+  tw::GameRuntime& rt = runtime();
   if (!JoystickInputManager::GetButtonUp(rt, actions::Submit) && !rt.input().engine.buttonUp(actions::Submit))
     return;
-  if (restartPanel && restartPanel->activeSelf())
-    RestartWorld(0.0f);
-  else if (completePanel && completePanel->activeSelf())
+  // The shortcut stands in for a panel's button, so it may do only what that button may: with an
+  // empty life stock it does not restart, and while the no-items offer is open it does not pause.
+  if (restartPanel && restartPanel->activeSelf()) {
+    if (buttonAllows(restartButton())) RestartWorld(0.0f);
+  } else if (completePanel && completePanel->activeSelf()) {
     LoadNextScene(0.0f);
-  else if (pausePanel && pausePanel->activeSelf())
+  } else if (pausePanel && pausePanel->activeSelf()) {
     ReplayWorld();
-  else
+  } else if (buttonAllows(pauseButton.get())) {
     PauseWorld();
+  }
+}
+
+tw::Button* WorldManager::restartButton() const {
+  tw::GameObject* restart = restartPanel ? restartPanel->child(kRestartButtonChild) : nullptr;
+  return restart ? restart->getComponent<tw::Button>() : nullptr;
 }
 
 // ---- the death cycle --------------------------------------------------------------------------
@@ -235,11 +260,8 @@ tw::Sequence WorldManager::RestartWorldAlertCo(float delay) {
   showObject(navigationPanel, true);
   showObject(restartPanel, true);
   gamemanager& inv = inventory();
-  if (inv.hp <= 0 && restartPanel) {
-    tw::GameObject* restart = restartPanel->child(kRestartButtonChild);
-    if (tw::Button* button = restart ? restart->getComponent<tw::Button>() : nullptr)
-      button->interactable = false;
-  }
+  if (inv.hp <= 0)
+    if (tw::Button* button = restartButton()) button->interactable = false;
   inv.jinshenstate = false;
   showShieldVisual(false);
   tw::GameObject* player = runtime().find(objects::Player);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/present/animator.h"
 #include "platform/present/audio_source.h"
 #include "platform/present/ui.h"
@@ -74,6 +74,15 @@ class WorldManager : public tw::Component {
   const tw::AudioClip* worldCompleteClip = nullptr;
   const tw::AudioClip* castleCompleteClip = nullptr;
 
+  // Item buttons.
+  /// Seconds of invincibility elapsed, on game time; 0 whenever invincibility is off.
+  float jinshentime = 0.0f;
+  /// The point bullets start from, found by name ("zidancreate") at each shot.
+  tw::Ref<tw::GameObject> zidancreate;
+  /// Plays the firing sound `attack`.
+  tw::Ref<tw::AudioSource> playersource;
+  const tw::AudioClip* attack = nullptr;
+
   static void describe(tw::TypeBuilder<WorldManager>& t);
 
   // Level flow.
@@ -97,6 +106,18 @@ class WorldManager : public tw::Component {
   void PlayerCompleteWorld();
   void PlayerCompleteCastle();
 
+  // Item buttons.
+  /// The invincibility button: uses an item, or asks for a video (codes 3 and 8).
+  void jinshenopen();
+  /// Starts invincibility without using an item (the use-item panel, after a video).
+  void jinshenviewsuccess();
+  /// Ends invincibility; a delayed call 30 s of game time after it started.
+  void jinshenclose();
+  /// The shield button: uses an item, or asks for a video (codes 4 and 9).
+  void dun();
+  /// The bullet button: fires one bullet from "zidancreate", every press.
+  void zidan();
+
   bool respawning() const { return isRespawning; }
 
   void onCreate() override;
@@ -109,6 +130,16 @@ class WorldManager : public tw::Component {
   void placePlayer();
   void offerItemsWhenNoneHeld();
   void confirmShortcut();
+  /// The restart panel's restart button (its child 3), or null.
+  tw::Button* restartButton() const;
+  void showItems();
+  void countDownInvincibility();
+  void startInvincibility();
+  void tintPlayer(tw::Color color);
+  void showInvincibilityChildren(bool shown);
+  void playItemClick();
+  void askForVideo(int32_t code);
+  void findItemDisplay();
 
   // Timed sequences.
   tw::Sequence PlayerRespawnCo();
@@ -131,6 +162,12 @@ class WorldManager : public tw::Component {
 
   /// True from a death until the next scene load begins.
   bool isRespawning = false;
+  // What the item display and the countdown show on, found at level start.
+  tw::Ref<tw::GameObject> invincibilityCount;
+  tw::Ref<tw::GameObject> shieldCount;
+  tw::Ref<tw::GameObject> invincibilityButton;
+  tw::Ref<tw::GameObject> shieldButton;
+  tw::Ref<tw::GameObject> playerObject;
 };
 
 /// Length of a clip in seconds, 0 for none.

@@ -5,6 +5,7 @@
 #include "level/items.h"
 #include "level/piece_block.h"
 #include "level/question_block.h"
+#include "level/traps.h"
 #include "level/used_block.h"
 
 namespace game {
@@ -20,6 +21,13 @@ void registerLevelComponents(tw::ComponentRegistry& registry) {
   registry.add<Starman>("Starman");
   registry.add<Fireflower>("Fireflower");
   registry.add<Greenball>("Greenball");
+  registry.add<GroundFallingTrap>("GroundFallingTrap");
+  registry.add<PlatformFallingTrap>("PlatformFallingTrap");
+  registry.add<PlatformBreakingTrap>("PlatformBreakingTrap");
+  registry.add<GroundSplittingTrap>("GroundSplittingTrap");
+  registry.add<BrickFallingTrap>("BrickFallingTrap");
+  registry.add<PlatformGlidingTrap>("PlatformGlidingTrap");
+  registry.add<SpikeTrap>("SpikeTrap");
 }
 
 }  // namespace game

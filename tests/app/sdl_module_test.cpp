@@ -65,8 +65,8 @@ TEST_F(SdlModuleTest, OnlyRunsThatDrawLoadTheModuleAndSdl) {
   EXPECT_FALSE(anySdl(plain));
 
   const std::set<std::string> picture = loadedLibraries("--screenshot '" + (dir / "a.png").string() + "'");
-  for (const char* name : {"trapworlds_sdl.so", "libSDL2-2.0.so.0", "libSDL2_image-2.0.so.0",
-                           "libSDL2_ttf-2.0.so.0", "libSDL2_mixer-2.0.so.0"})
+  for (const char* name :
+       {"trapworlds_sdl.so", "libSDL2-2.0.so.0", "libSDL2_image-2.0.so.0", "libSDL2_ttf-2.0.so.0"})
     EXPECT_TRUE(picture.count(name)) << name;
   EXPECT_GT(fs::file_size(dir / "a.png"), 1000u);
 }

@@ -114,6 +114,17 @@ TEST_F(BlocksTest, PoppingCoinRisesOnceAndVanishesAfterItsSound) {
   EXPECT_EQ(object("Coin Block").getComponent<QuestionBlock>()->hitCounter, 1);
 }
 
+TEST_F(BlocksTest, ACoinTouchedByBothOfThePlayersCollidersSoundsOnce) {
+  // The cat carries a box and a circle: both enter the coin's trigger in the same step.
+  tw::GameObject& cat = body("Player", -10.0f, 3.0f, 0.0f);
+  cat.addComponent<tw::CircleCollider2D>()->setRadius(0.35f);
+  run(40);
+  EXPECT_FALSE(object("Loose Coin").getComponent<tw::SpriteRenderer>()->enabled()) << "collected";
+  EXPECT_EQ(audio("Loose Coin").recentOneShots(), std::vector<std::string>{"coin"});
+  run(30);
+  EXPECT_TRUE(gone("Loose Coin")) << "removed after its sound";
+}
+
 TEST_F(BlocksTest, VanishedEntryShiftsTheListAndTheNextOneIsSkipped) {
   QuestionBlock& block = *object("Coin Block").getComponent<QuestionBlock>();
   tw::Ref<tw::GameObject> coinB = block.objects[1];

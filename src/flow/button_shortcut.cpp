@@ -1,0 +1,20 @@
+#include "flow/button_shortcut.h"
+
+#include "flow/vocabulary.h"
+#include "platform/core/game.h"
+#include "platform/present/ui.h"
+
+namespace game {
+
+void ButtonShortcut::describe(tw::TypeBuilder<ButtonShortcut>& t) {
+  t.field("action", &ButtonShortcut::action);
+}
+
+void ButtonShortcut::onFrame() {
+  if (action.empty()) return;
+  const tw::InputRegistry& keys = runtime().input().engine;
+  if (!keys.buttonDown(action) && !keys.buttonDown(action + actions::JoystickSuffix)) return;
+  if (auto* button = getComponent<tw::Button>()) button->click();
+}
+
+}  // namespace game
