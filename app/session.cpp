@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "flow/register_game.h"
 #include "platform/core/builtins.h"
+#include "platform/scene/asset_paths.h"
 #include "platform/scene/asset_store.h"
 #include "platform/scene/dump.h"
 #include "platform/scene/scene_error.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/sqlite_preferences.h"
 #include "synth/synth.h"
@@ -37,27 +40,33 @@ RunFrontEnd::RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<doub
                          tw::RewardAnswer answer, double delay)
     : assetsDir_(std::move(assetsDir)), host_(log, std::move(now), answer, delay) {}
 
-std::filesystem::path RunFrontEnd::recipeOf(const std::string& name) const {
-  return std::filesystem::path(assetsDir_) / "sounds" / (name + ".json");
+std::string RunFrontEnd::recipeOf(const std::string& name) const {
+  return assetsDir_ + "/sounds/" + name + ".json";
 }
 
 // A scene's clips are read from their recipes when it loads, for their exact lengths (which drive
 // the game's waits); their samples are synthesised only when one is first played (renderClip), so
-// a run without sound never synthesises any.
+// a run without sound never synthesises any. A clip name is a plain name: the recipe lies in the
+// sounds folder, a regular file read within the loaders' size limit.
 std::unique_ptr<tw::AudioClip> RunFrontEnd::loadClip(const std::string& name) {
-  const std::filesystem::path file = recipeOf(name);
-  if (!std::filesystem::exists(file)) throw tw::SceneError(file.string() + ": no sound \"" + name + "\"");
+  if (const std::optional<std::string> fault = tw::plainNameFault(name))
+    throw tw::SceneError(assetsDir_ + "/sounds: not a sound name: " + tw::quoteForMessage(tw::Json(name)) +
+                         " (" + *fault + ")");
+  const std::string file = recipeOf(name);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw tw::SceneError(file + ": no sound \"" + name + "\"");
   auto clip = std::make_unique<tw::AudioClip>();
   clip->name = name;
-  clip->length = tw::synth::soundFileLengthSeconds(file);
+  clip->length = tw::synth::recipeLengthSeconds(tw::readTextFile(file), file);
   clip->sampleRate = tw::synth::kSampleRate;
   return clip;
 }
 
 std::vector<int16_t> RunFrontEnd::renderClip(const tw::AudioClip& clip) const {
   try {
-    return tw::synth::loadSoundFile(recipeOf(clip.name)).samples;
-  } catch (const tw::synth::RecipeError& e) {
+    const std::string file = recipeOf(clip.name);
+    return tw::synth::synthesizeRecipe(tw::readTextFile(file), file).samples;
+  } catch (const std::exception& e) {
     // The recipe read well at load: it changed on disk since. The clip stays silent.
     std::fprintf(stderr, "trapworlds: sound: %s\n", e.what());
     return {};
@@ -125,6 +134,25 @@ void Session::frame(double realSeconds) {
     record_ << line;
   }
   rt.tick(realSeconds);
+}
+
+bool Session::reloadScene() {
+  tw::Runtime& rt = *runtime_;
+  const std::string scene = rt.activeScene();
+  try {
+    rt.checkScene(scene);
+  } catch (const std::exception& e) {
+    rt.log().error(std::string("reload refused, the scene keeps running: ") + e.what());
+    return false;
+  }
+  try {
+    rt.loadSceneNow(scene);
+  } catch (const std::exception& e) {
+    rt.log().error(std::string("reload failed: ") + e.what());
+    return false;
+  }
+  rt.log().info("reloaded " + scene);
+  return true;
 }
 
 void Session::writeDump() const {

@@ -33,7 +33,7 @@ class RunFrontEnd : public tw::FrontEnd {
   std::vector<int16_t> renderClip(const tw::AudioClip& clip) const;
 
  private:
-  std::filesystem::path recipeOf(const std::string& name) const;
+  std::string recipeOf(const std::string& name) const;
   std::string assetsDir_;
   tw::DesktopHost host_;
 };
@@ -51,6 +51,10 @@ class Session {
   void frame(double realSeconds);
   /// Writes the dump document (when asked for).
   void writeDump() const;
+  /// For level designers (F5 in the window): the running scene and its map again from disk, the
+  /// run-long objects kept. The new data is built aside first: whatever is wrong with it, the running
+  /// scene goes on and an error line says what it was. True when the scene was reloaded.
+  bool reloadScene();
   const Options& options() const { return options_; }
 
  private:
