@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "enemies/object_movement.h"
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 #include "platform/present/animator.h"

@@ -2,7 +2,7 @@
 
 #include "enemies/ghosts.h"
 #include "enemies/object_movement.h"
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "platform/core/game.h"
 #include "platform/present/animator.h"
 
