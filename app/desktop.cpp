@@ -182,7 +182,7 @@ class DesktopLoop : public tw::FrontEnd {
     } else if (down && k.keysym.sym == SDLK_F5) {
       reloadScene();
     } else if (down && k.keysym.sym == SDLK_ESCAPE) {
-      rt_.post(tw::InputEvent::click("Pause Button"));
+      rt_.post(tw::InputEvent::click("Pause Button", "Escape key"));
     } else {
       devices_.key(rt_, k.keysym.sym, down);
     }

@@ -47,6 +47,11 @@ void showObject(const tw::Ref<tw::GameObject>& object, bool shown) {
   if (object) object->setActive(shown);
 }
 
+/// A scene without the button leaves the shortcut free; a disabled one stops it.
+bool buttonAllows(const tw::Button* button) {
+  return !button || button->interactable;
+}
+
 }  // namespace
 
 float clipLength(const tw::AudioClip* clip) {
@@ -190,14 +195,22 @@ void WorldManager::confirmShortcut() {
   tw::Runtime& rt = runtime();
   if (!JoystickInputManager::GetButtonUp(rt, actions::Submit) && !rt.input().engine.buttonUp(actions::Submit))
     return;
-  if (restartPanel && restartPanel->activeSelf())
-    RestartWorld(0.0f);
-  else if (completePanel && completePanel->activeSelf())
+  // The shortcut stands in for a panel's button, so it may do only what that button may: with an
+  // empty life stock it does not restart, and while the no-items offer is open it does not pause.
+  if (restartPanel && restartPanel->activeSelf()) {
+    if (buttonAllows(restartButton())) RestartWorld(0.0f);
+  } else if (completePanel && completePanel->activeSelf()) {
     LoadNextScene(0.0f);
-  else if (pausePanel && pausePanel->activeSelf())
+  } else if (pausePanel && pausePanel->activeSelf()) {
     ReplayWorld();
-  else
+  } else if (buttonAllows(pauseButton.get())) {
     PauseWorld();
+  }
+}
+
+tw::Button* WorldManager::restartButton() const {
+  tw::GameObject* restart = restartPanel ? restartPanel->child(kRestartButtonChild) : nullptr;
+  return restart ? restart->getComponent<tw::Button>() : nullptr;
 }
 
 // ---- the death cycle --------------------------------------------------------------------------
@@ -247,11 +260,8 @@ tw::Sequence WorldManager::RestartWorldAlertCo(float delay) {
   showObject(navigationPanel, true);
   showObject(restartPanel, true);
   gamemanager& inv = inventory();
-  if (inv.hp <= 0 && restartPanel) {
-    tw::GameObject* restart = restartPanel->child(kRestartButtonChild);
-    if (tw::Button* button = restart ? restart->getComponent<tw::Button>() : nullptr)
-      button->interactable = false;
-  }
+  if (inv.hp <= 0)
+    if (tw::Button* button = restartButton()) button->interactable = false;
   inv.jinshenstate = false;
   showShieldVisual(false);
   tw::GameObject* player = runtime().find(objects::Player);

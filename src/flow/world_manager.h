@@ -130,6 +130,8 @@ class WorldManager : public tw::Component {
   void placePlayer();
   void offerItemsWhenNoneHeld();
   void confirmShortcut();
+  /// The restart panel's restart button (its child 3), or null.
+  tw::Button* restartButton() const;
   void showItems();
   void countDownInvincibility();
   void startInvincibility();

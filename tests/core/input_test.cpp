@@ -245,6 +245,31 @@ TEST_F(InputQueueTest, AThrowingButtonOperationIsOneErrorLineAndTheRunGoesOn) {
                                                            {3, "hello"}}));
 }
 
+TEST_F(InputQueueTest, AClickNoButtonTakesNamesWhatAskedForIt) {
+  // A script naming a button that is not there is the script's fault; the desktop's Escape key asks
+  // for the pause button in every scene, and finding none (a menu, a disabled button) is only news.
+  struct Case {
+    InputEvent click;
+    LogLevel level;
+    const char* text;
+  };
+  const Case cases[] = {
+      {InputEvent::click("Pause Button"), LogLevel::Error,
+       "input script: no button \"Pause Button\" to click"},
+      {InputEvent::click("Pause Button", "Escape key"), LogLevel::Info,
+       "Escape key: no button \"Pause Button\" to click"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const size_t before = rt->log().entries().size();
+    rt->post(c.click);
+    rt->tick(0.02);
+    ASSERT_EQ(rt->log().entries().size(), before + 1);
+    EXPECT_EQ(rt->log().entries().back().level, c.level);
+    EXPECT_EQ(rt->log().entries().back().text, c.text);
+  }
+}
+
 TEST_F(InputQueueTest, RecordedEventsReadBackAsTheSameScript) {
   std::ostringstream recorded;
   rt->inputQueue().recordTo(&recorded);

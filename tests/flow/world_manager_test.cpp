@@ -8,7 +8,21 @@
 namespace game::test {
 namespace {
 
-using WorldManagerTest = LevelTest;
+class WorldManagerTest : public LevelTest {
+ protected:
+  size_t linesLogged(const std::string& text) const {
+    size_t n = 0;
+    for (const auto& e : rt->log().entries()) n += e.text == text;
+    return n;
+  }
+  /// Submit pressed and let go as a key or a controller sends it (the joystick variant "SubmitX360").
+  void submit(tw::InputEvent::Source source) {
+    rt->post(tw::InputEvent::press("Submit", source));
+    rt->tick(kFrame);
+    rt->post(tw::InputEvent::release("Submit", source));
+    rt->tick(kFrame);
+  }
+};
 
 TEST_F(WorldManagerTest, LevelStartPlacesThePlayerWhereTheRunStateSays) {
   struct Case {
@@ -212,30 +226,61 @@ TEST_F(WorldManagerTest, ADeathInASideSceneRestartsInTheSection) {
 }
 
 TEST_F(WorldManagerTest, ConfirmShortcutTakesThePanelsInOrder) {
+  for (const auto source : {tw::InputEvent::Source::Plain, tw::InputEvent::Source::Joystick}) {
+    SCOPED_TRACE(source == tw::InputEvent::Source::Plain ? "keyboard" : "controller");
+    load();
+    // No panel: pause, with its advert.
+    const size_t adverts = hostCalls("showAdInGame", "show");
+    submit(source);
+    EXPECT_TRUE(wm().gamePaused);
+    EXPECT_EQ(hostCalls("showAdInGame", "show"), adverts + 1);
+    // Pause panel: resume, without an advert.
+    run(kPauseClip);
+    submit(source);
+    run(kPauseClip);
+    EXPECT_FALSE(wm().gamePaused);
+    EXPECT_EQ(hostCalls("showAdInGame", "show"), adverts + 1);
+    // Restart and pause panels both open: the restart comes first.
+    wm().PlayerRespawn();
+    rt->findByPath("Canvas/Pause Panel")->setActive(true);
+    runUntil([&] { return shown("Canvas/Restart Panel"); });
+    const size_t restarts = linesLogged("重新场景========0");
+    submit(source);
+    EXPECT_EQ(linesLogged("重新场景========0"), restarts + 1);
+    run(kFrame * 2);
+  }
+}
+
+// The shortcut stands in for the button of the open panel: where that button is disabled, it does nothing.
+TEST_F(WorldManagerTest, ConfirmShortcutDoesNothingTheDisabledButtonMayNot) {
+  // The last unit of the life stock spent: the restart panel opens with its restart button disabled.
+  prefs().setInt("hp", 1);
   load();
-  auto submit = [&] {
-    rt->input().engine.press("Submit");
-    rt->tick(kFrame);
-    rt->input().engine.release("Submit");
-    rt->tick(kFrame);
-  };
-  // No panel: pause, with its advert.
-  const size_t adverts = hostCalls("showAdInGame", "show");
-  submit();
-  EXPECT_TRUE(wm().gamePaused);
-  EXPECT_EQ(hostCalls("showAdInGame", "show"), adverts + 1);
-  // Pause panel: resume, without an advert.
-  run(kPauseClip);
-  submit();
+  inv().hp = 1;
+  wm().PlayerRespawn();
+  runUntil([&] { return shown("Canvas/Restart Panel"); });
+  ASSERT_FALSE(button("Canvas/Restart Panel/Restart Button").interactable);
+  submit(tw::InputEvent::Source::Plain);
+  submit(tw::InputEvent::Source::Joystick);
+  run(0.5);
+  EXPECT_FALSE(logged(*rt, "重新场景========0"));
+  EXPECT_FALSE(rt->sceneLoadPending());
+  EXPECT_EQ(rt->activeScene(), "WORLD 04");
+  EXPECT_EQ(inv().hp, 0);
+
+  // The no-items offer open at level start: the pause button is disabled, so no pause panel under it.
+  prefs().setInt("jinshennum", 0);
+  inv().jinshennum = 0;
+  load();
+  ASSERT_TRUE(shown("Canvas/nopoup(Clone)"));
+  submit(tw::InputEvent::Source::Plain);
   run(kPauseClip);
   EXPECT_FALSE(wm().gamePaused);
-  EXPECT_EQ(hostCalls("showAdInGame", "show"), adverts + 1);
-  // Restart and pause panels both open: the restart comes first.
-  wm().PlayerRespawn();
-  rt->findByPath("Canvas/Pause Panel")->setActive(true);
-  runUntil([&] { return shown("Canvas/Restart Panel"); });
-  submit();
-  EXPECT_TRUE(logged(*rt, "重新场景========0"));
+  EXPECT_FALSE(shown("Canvas/Pause Panel"));
+  // Once the offer is closed, Submit pauses again.
+  EXPECT_TRUE(tw::UiSystem::clickByName(*rt, "nopoup Close"));
+  submit(tw::InputEvent::Source::Plain);
+  EXPECT_TRUE(wm().gamePaused);
 }
 
 TEST_F(WorldManagerTest, TheCompletePanelOpensAfterItsDelayAndItsButtonLoadsTheNextScene) {

@@ -20,13 +20,13 @@ using nlohmann::json;
 
 const fs::path kProofs = fs::path(TW_FIXTURES_DIR).parent_path() / "proofs";
 
-json play(const std::string& script, int frames) {
+json play(const std::string& script, int frames, const std::string& extra = "") {
   const fs::path dir = tw::testing_support::freshTestFolder();
   const fs::path dumpFile = dir / "dump.json";
   const std::string cmd = std::string(TW_TRAPWORLDS_EXE) + " --headless --scene 'WORLD 01' --frames " +
                           std::to_string(frames) + " --input '" + (kProofs / script).string() +
-                          "' --memory-prefs --now 2026-12-23T10:00:00 --seed 1 --dump '" + dumpFile.string() +
-                          "' 2>'" + (dir / "stderr.txt").string() + "'";
+                          "' --memory-prefs --now 2026-12-23T10:00:00 --seed 1 " + extra + " --dump '" +
+                          dumpFile.string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(dumpFile);
   return json::parse(in, nullptr, false);
@@ -78,6 +78,17 @@ TEST(WorldProof, ThreeDeathsThenOutThroughTheRestartPanel) {
   EXPECT_EQ(saved(dump, "WORLD01Lives"), 0);
   EXPECT_EQ(saved(dump, "hp"), 17);
   EXPECT_EQ(saved(dump, "WORLD01loadScene"), "WORLD 01");
+}
+
+TEST(WorldProof, SubmitDoesNothingTheDisabledButtonsMayNot) {
+  const json dump = play("world01_submit_guards.txt", 700, "--pref hp=int:1");
+  ASSERT_FALSE(dump.is_discarded());
+  EXPECT_EQ(dump["scene"], "WORLD 01");
+  EXPECT_EQ(countLines(dump, "死亡"), 1);
+  EXPECT_EQ(countLines(dump, "重新场景========0"), 0);
+  EXPECT_EQ(object(dump, "Canvas/Restart Panel")["active"], true);
+  EXPECT_EQ(object(dump, "Canvas/Pause Panel")["active"], false);
+  EXPECT_EQ(saved(dump, "hp"), 0);
 }
 
 }  // namespace

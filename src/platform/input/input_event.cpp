@@ -66,10 +66,11 @@ InputEvent InputEvent::reset() {
   return e;
 }
 
-InputEvent InputEvent::click(std::string buttonName) {
+InputEvent InputEvent::click(std::string buttonName, std::string origin) {
   InputEvent e;
   e.verb = Verb::Click;
   e.name = std::move(buttonName);
+  e.origin = std::move(origin);
   return e;
 }
 

@@ -35,12 +35,15 @@ struct InputEvent {
   long pointer = -1;
   /// Canvas units of the reference canvas (x right, y down).
   float x = 0.0f, y = 0.0f;
+  /// What asked for a click, when not a script line: a device key ("Escape key"). A click no button
+  /// takes is an error of a script, and only news for a key.
+  std::string origin;
 
   static InputEvent axis(std::string name, float value, Source source = Source::Plain);
   static InputEvent press(std::string name, Source source = Source::Plain);
   static InputEvent release(std::string name, Source source = Source::Plain);
   static InputEvent reset();
-  static InputEvent click(std::string buttonName);
+  static InputEvent click(std::string buttonName, std::string origin = "");
   static InputEvent host(std::string operation, std::string argument = "");
   static InputEvent pointerEvent(PointerAction action, long id, float x = 0.0f, float y = 0.0f);
 };

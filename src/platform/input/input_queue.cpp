@@ -36,8 +36,11 @@ void InputQueue::handle(Runtime& rt, const InputEvent& e) {
       rt.input().engine.releaseAll();
       break;
     case Verb::Click:
-      if (!UiSystem::clickByName(rt, name))
+      if (UiSystem::clickByName(rt, name)) break;
+      if (e.origin.empty())
         rt.log().error("input script: no button \"" + name + "\" to click");
+      else
+        rt.log().info(e.origin + ": no button \"" + name + "\" to click");
       break;
     case Verb::Host:
       rt.deliverHostCallback(name, e.argument);
