@@ -28,6 +28,7 @@
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics2d.h"
+#include "platform/scene/json.h"
 
 #include "bench_main.h"
 #include "game_registry.h"

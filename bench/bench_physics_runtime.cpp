@@ -18,6 +18,7 @@
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_system.h"
+#include "platform/scene/json.h"
 
 #include "level_layout.h"
 

@@ -17,6 +17,7 @@
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_system.h"
+#include "platform/scene/json.h"
 
 #include "bench_main.h"
 #include "game_registry.h"

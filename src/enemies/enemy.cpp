@@ -1,7 +1,7 @@
 #include "enemies/enemy.h"
 
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 #include "platform/present/animator.h"
 #include "platform/present/rendering.h"

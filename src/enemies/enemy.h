@@ -11,7 +11,7 @@
 // - A kind registers itself with `describeEnemy(t)` in its own `describe`, so the flags and the
 //   reactions are dumped and callable by name on every kind.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 

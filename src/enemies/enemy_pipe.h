@@ -1,7 +1,7 @@
 #pragma once
 // A pipe mouth's extra box that enemies pass through and everything else stands on.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 
 namespace game {

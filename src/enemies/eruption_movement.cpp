@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 namespace {

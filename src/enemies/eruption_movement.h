@@ -2,7 +2,7 @@
 // An erupted object: launched at its initial speed when it starts, and turned every frame so that its
 // upward axis points along its flight.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 
 namespace game {

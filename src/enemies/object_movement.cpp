@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 namespace {

@@ -11,7 +11,7 @@
 // - Only contacts with "Platform" objects (and "Goal/Bottom") turn or lift it; enemies, the player and
 //   items never do.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 // Registers the enemy contract, the walker and the spawners.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 

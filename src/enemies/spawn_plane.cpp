@@ -3,7 +3,7 @@
 #include "enemies/eruption_movement.h"
 #include "enemies/object_movement.h"
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 namespace {

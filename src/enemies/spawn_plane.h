@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "flow/button_shortcut.h"
 
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/present/ui.h"
 
 namespace game {

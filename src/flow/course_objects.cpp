@@ -2,7 +2,7 @@
 
 #include "flow/goal_hand_over.h"
 #include "flow/state_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Two objects on the level's course: a checkpoint that moves the restart point forward (never back),
 // and the kill plane under the level, which kills the player and removes anything else falling in.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "flow/finish_pipes.h"
 
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 #include "player/player_movement.h"
 

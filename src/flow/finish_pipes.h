@@ -7,7 +7,7 @@
 
 #include "flow/goal_hand_over.h"
 #include "level/pipes.h"
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/present/audio_source.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "flow/flag_pole.h"
 
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "flow/goal_hand_over.h"
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/present/audio_source.h"
 
 namespace game {

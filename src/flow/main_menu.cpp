@@ -4,7 +4,7 @@
 #include "flow/state_manager.h"
 #include "flow/vocabulary.h"
 #include "freeplay/ui_data.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/present/audio_source.h"
 #include "platform/present/ui.h"
 
@@ -66,7 +66,7 @@ void MainMenu::showad() {
 }
 
 void MainMenu::LoadWorld() {
-  tw::Runtime& rt = runtime();
+  tw::GameRuntime& rt = runtime();
   tw::UiSystem* ui = rt.ui();
   tw::GameObject* button = ui ? ui->selected.get() : nullptr;
   if (!button) {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Registers every game component under its class name.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "flow/saybon.h"
 
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "player/player_movement.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "flow/goal_hand_over.h"
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 

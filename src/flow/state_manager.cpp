@@ -2,7 +2,7 @@
 
 #include "flow/saved_keys.h"
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/core/singleton.h"
 
 namespace game {

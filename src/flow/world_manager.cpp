@@ -6,7 +6,7 @@
 #include "flow/vocabulary.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "player/joystick_input_manager.h"
 #include "player/player_movement.h"
 
@@ -192,7 +192,7 @@ void WorldManager::onFrame() {
 }
 
 void WorldManager::confirmShortcut() {
-  tw::Runtime& rt = runtime();
+  tw::GameRuntime& rt = runtime();
   if (!JoystickInputManager::GetButtonUp(rt, actions::Submit) && !rt.input().engine.buttonUp(actions::Submit))
     return;
   // The shortcut stands in for a panel's button, so it may do only what that button may: with an

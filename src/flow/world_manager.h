@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/present/animator.h"
 #include "platform/present/audio_source.h"
 #include "platform/present/ui.h"

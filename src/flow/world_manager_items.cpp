@@ -8,7 +8,7 @@
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/present/rendering.h"
 #include "platform/present/ui.h"
 

@@ -3,7 +3,7 @@
 #include "flow/saved_keys.h"
 #include "flow/world_manager.h"
 #include "freeplay/ui_data.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 namespace {

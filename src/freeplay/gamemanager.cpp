@@ -2,7 +2,7 @@
 
 #include "flow/saved_keys.h"
 #include "freeplay/ui_data.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/core/singleton.h"
 
 namespace game {
@@ -20,7 +20,8 @@ void loadCount(tw::Preferences& prefs, const char* key, int32_t& field, int32_t 
   }
 }
 
-void saveIfChanged(tw::Runtime& rt, const char* key, int32_t field, int32_t storedDefault, const char* line) {
+void saveIfChanged(tw::GameRuntime& rt, const char* key, int32_t field, int32_t storedDefault,
+                   const char* line) {
   tw::Preferences& prefs = rt.preferences();
   if (prefs.getInt(key, storedDefault) == field) return;
   rt.log().info(line);

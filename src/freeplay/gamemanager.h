@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 

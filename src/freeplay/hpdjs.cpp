@@ -8,7 +8,7 @@
 #include "flow/vocabulary.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 namespace {

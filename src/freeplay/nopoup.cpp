@@ -2,7 +2,7 @@
 
 #include "flow/vocabulary.h"
 #include "freeplay/ui_data.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/present/audio_source.h"
 #include "platform/present/ui.h"
 
@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t kRewardInvincibilityFromPanel = 5;
 constexpr int32_t kRewardShieldFromPanel = 6;
 
-void makeInteractable(tw::Runtime& rt, const char* name) {
+void makeInteractable(tw::GameRuntime& rt, const char* name) {
   tw::GameObject* object = rt.find(name);
   if (tw::Button* button = object ? object->getComponent<tw::Button>() : nullptr) button->interactable = true;
 }
@@ -46,7 +46,7 @@ void nopoup::getdun() {
 }
 
 void nopoup::close() {
-  tw::Runtime& rt = runtime();
+  tw::GameRuntime& rt = runtime();
   rt.setTimeScale(1.0f);
   if (tw::GameObject* manager = rt.find(objects::GameManager))
     if (auto* click = manager->getComponent<tw::AudioSource>()) click->play();

@@ -2,7 +2,7 @@
 // The no-items panel the level opens when the player holds neither item: it stops game time while open,
 // offers each item for a rewarded video, and on closing gives the level its item and pause buttons back.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 

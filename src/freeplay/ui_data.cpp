@@ -6,7 +6,7 @@
 #include "flow/saved_keys.h"
 #include "flow/vocabulary.h"
 #include "freeplay/gamemanager.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/core/singleton.h"
 #include "platform/present/ui.h"
 #include "platform/services/front_end.h"
@@ -36,7 +36,7 @@ bool parseDecimal(const std::string& text, int32_t& out) {
   return true;
 }
 
-void makeNotInteractable(tw::Runtime& rt, const char* buttonName) {
+void makeNotInteractable(tw::GameRuntime& rt, const char* buttonName) {
   tw::GameObject* object = rt.find(buttonName);
   if (tw::Button* button = object ? object->getComponent<tw::Button>() : nullptr)
     button->interactable = false;
@@ -69,7 +69,7 @@ void UIData::describe(tw::TypeBuilder<UIData>& t) {
   t.operation("viewsuccess", &UIData::viewsuccess);
 }
 
-UIData* hostBridge(tw::Runtime& runtime) {
+UIData* hostBridge(tw::GameRuntime& runtime) {
   if (UIData::_Instance && UIData::_Instance->alive()) return UIData::_Instance;
   runtime.log().error("no host bridge (UIData) in the run: the request is dropped");
   return nullptr;
@@ -156,7 +156,7 @@ void UIData::viewsuccess() {
 }
 
 void UIData::grant(int32_t code) {
-  tw::Runtime& rt = runtime();
+  tw::GameRuntime& rt = runtime();
   switch (code) {
     case 1: {
       rt.log().info("看视频+5hp");
@@ -200,7 +200,7 @@ void UIData::grant(int32_t code) {
 
 void UIData::openUseItemPanel(int32_t item) {
   inventory().usepoup = item;
-  tw::Runtime& rt = runtime();
+  tw::GameRuntime& rt = runtime();
   tw::GameObject& panel = rt.instantiateResource(resources::UseItemPanel, rt.find(objects::Canvas));
   panel.setLocalPosition({0.0f, 0.0f, 0.0f});
   panel.setLocalScale({1.0f, 1.0f, 1.0f});

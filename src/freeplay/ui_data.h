@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace tw {
 class HostBridge;
@@ -71,7 +71,7 @@ class UIData : public tw::Component {
 };
 
 /// The run's host bridge, or null (with an error line) when no scene has created one.
-UIData* hostBridge(tw::Runtime& runtime);
+UIData* hostBridge(tw::GameRuntime& runtime);
 
 /// The device's long date text of a local calendar day ("Sunday, March 1, 2026").
 std::string longDateText(int year, int month, int day, int weekday);

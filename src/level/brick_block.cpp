@@ -2,7 +2,7 @@
 
 #include "flow/vocabulary.h"
 #include "level/brick_pieces.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 
 namespace game {

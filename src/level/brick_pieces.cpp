@@ -1,6 +1,6 @@
 #include "level/brick_pieces.h"
 
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 
 namespace game {
@@ -12,7 +12,7 @@ constexpr tw::Vec2 kPieceVelocities[] = {{3.0f, 12.0f}, {-3.0f, 12.0f}, {3.0f, 8
 
 void BreakIntoPieces(tw::GameObject& block, const tw::Ref<tw::GameObject>& piece) {
   if (block.destroyed()) return;
-  tw::Runtime& runtime = block.runtime();
+  tw::GameRuntime& runtime = block.runtime();
   const tw::Vec3 at = block.position();
   if (const tw::GameObject* source = piece.get()) {
     for (tw::Vec2 velocity : kPieceVelocities) {

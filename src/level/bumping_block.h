@@ -4,7 +4,7 @@
 // stepped out and back each physics step.
 
 #include "level/move_object.h"
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/present/audio_source.h"
 
 namespace game {

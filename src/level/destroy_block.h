@@ -3,7 +3,7 @@
 // growingCheck off, as soon as the player stands on it (unless the block is a hidden question block).
 // Checked when a contact begins and at every step it lasts.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 

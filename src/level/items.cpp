@@ -2,7 +2,7 @@
 
 #include "enemies/spawn_plane.h"
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 namespace {

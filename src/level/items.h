@@ -11,7 +11,7 @@
 //   vanish when touched.
 // Only contacts with objects tagged "Player" count.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 #include "platform/present/audio_source.h"
 #include "platform/present/rendering.h"

@@ -1,6 +1,6 @@
 #include "level/piece_block.h"
 
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 

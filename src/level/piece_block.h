@@ -1,7 +1,7 @@
 #pragma once
 // A broken-off piece of a block: sounds the break and removes itself when the sound is over.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/present/audio_source.h"
 
 namespace game {

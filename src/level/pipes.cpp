@@ -6,7 +6,7 @@
 #include "flow/state_manager.h"
 #include "flow/vocabulary.h"
 #include "flow/world_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "player/player_movement.h"
 
 namespace game {

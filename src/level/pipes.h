@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 #include "platform/present/audio_source.h"
 

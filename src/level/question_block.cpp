@@ -4,7 +4,7 @@
 
 #include "flow/vocabulary.h"
 #include "level/contact_side.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Registers the blocks and the pick-ups.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "flow/vocabulary.h"
 #include "level/brick_block.h"
 #include "level/contact_side.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "player/player_movement.h"
 
 namespace game {

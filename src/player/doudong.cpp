@@ -1,6 +1,6 @@
 #include "player/doudong.h"
 
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 namespace {
@@ -22,7 +22,7 @@ void doudong::ShakeFor(float a, float b) {
   ++requests;
 }
 
-bool doudong::shakeAllowed(tw::Runtime& rt) {
+bool doudong::shakeAllowed(tw::GameRuntime& rt) {
   return rt.preferences().getInt(kCameraShakeKey, 1) != 0;
 }
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ class doudong : public tw::Component {
   static void describe(tw::TypeBuilder<doudong>& t);
   static void ShakeFor(float a, float b);
   /// False when the player turned shaking off.
-  static bool shakeAllowed(tw::Runtime& runtime);
+  static bool shakeAllowed(tw::GameRuntime& runtime);
 
   void onCreate() override;
   void onDisable() override;

@@ -1,7 +1,7 @@
 #include "player/joystick_input_manager.h"
 
 #include "flow/vocabulary.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 namespace {
@@ -12,15 +12,15 @@ std::string joystickName(const std::string& name) {
 
 }  // namespace
 
-float JoystickInputManager::GetAxisRaw(tw::Runtime& runtime, const std::string& name) {
+float JoystickInputManager::GetAxisRaw(tw::GameRuntime& runtime, const std::string& name) {
   return runtime.input().engine.axisRaw(joystickName(name));
 }
 
-bool JoystickInputManager::GetButton(tw::Runtime& runtime, const std::string& name) {
+bool JoystickInputManager::GetButton(tw::GameRuntime& runtime, const std::string& name) {
   return runtime.input().engine.button(joystickName(name));
 }
 
-bool JoystickInputManager::GetButtonUp(tw::Runtime& runtime, const std::string& name) {
+bool JoystickInputManager::GetButtonUp(tw::GameRuntime& runtime, const std::string& name) {
   return runtime.input().engine.buttonUp(joystickName(name));
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 namespace tw {
-class Runtime;
+class GameRuntime;
 }
 
 namespace game {
@@ -14,11 +14,11 @@ class JoystickInputManager {
   JoystickInputManager() = delete;
 
   /// The raw value (-1 to 1) of the engine axis `name` + "X360".
-  static float GetAxisRaw(tw::Runtime& runtime, const std::string& name);
+  static float GetAxisRaw(tw::GameRuntime& runtime, const std::string& name);
   /// The engine button `name` + "X360" is held this frame.
-  static bool GetButton(tw::Runtime& runtime, const std::string& name);
+  static bool GetButton(tw::GameRuntime& runtime, const std::string& name);
   /// The engine button `name` + "X360" was released this frame.
-  static bool GetButtonUp(tw::Runtime& runtime, const std::string& name);
+  static bool GetButtonUp(tw::GameRuntime& runtime, const std::string& name);
 };
 
 }  // namespace game

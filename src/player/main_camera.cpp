@@ -4,14 +4,14 @@
 
 #include "flow/vocabulary.h"
 #include "flow/world_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/present/rendering.h"
 
 namespace game {
 namespace {
 
 /// A named object the camera cannot work without; the error names the scene and the object.
-tw::GameObject& requiredObject(tw::GameObject* found, tw::Runtime& rt, const std::string& what) {
+tw::GameObject& requiredObject(tw::GameObject* found, tw::GameRuntime& rt, const std::string& what) {
   if (!found) throw tw::MissingReference("MainCamera: scene \"" + rt.activeScene() + "\" has no " + what);
   return *found;
 }
@@ -47,7 +47,7 @@ void MainCamera::onStart() {
 }
 
 void MainCamera::findReferences() {
-  tw::Runtime& rt = runtime();
+  tw::GameRuntime& rt = runtime();
   player = &requiredObject(rt.findWithTag(tags::Player), rt, "object tagged \"Player\"");
   tw::GameObject& bounds = requiredObject(rt.find(objects::CameraBoundary), rt, "\"Camera Boundary\"");
   auto edge = [&](const char* name) {

@@ -13,7 +13,7 @@
 // - The camera never scrolls back to the left unless `canMoveBackward` is set.
 // - Place the camera's own y (and z) in the scene; the horizontal start comes from the level's spawn.
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 
 namespace game {
 

@@ -1,21 +1,21 @@
 #include "player/merged_input.h"
 
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "player/joystick_input_manager.h"
 
 namespace game::mergedInput {
 
-float axisRaw(tw::Runtime& rt, const std::string& name) {
+float axisRaw(tw::GameRuntime& rt, const std::string& name) {
   return rt.input().onScreen.axisRaw(name) + JoystickInputManager::GetAxisRaw(rt, name) +
          rt.input().engine.axisRaw(name);
 }
 
-bool button(tw::Runtime& rt, const std::string& name) {
+bool button(tw::GameRuntime& rt, const std::string& name) {
   return rt.input().onScreen.button(name) || JoystickInputManager::GetButton(rt, name) ||
          rt.input().engine.button(name);
 }
 
-bool buttonUp(tw::Runtime& rt, const std::string& name) {
+bool buttonUp(tw::GameRuntime& rt, const std::string& name) {
   return rt.input().onScreen.buttonUp(name) || JoystickInputManager::GetButtonUp(rt, name) ||
          rt.input().engine.buttonUp(name);
 }

@@ -6,13 +6,13 @@
 #include <string>
 
 namespace tw {
-class Runtime;
+class GameRuntime;
 }
 
 namespace game::mergedInput {
 
-float axisRaw(tw::Runtime& runtime, const std::string& name);
-bool button(tw::Runtime& runtime, const std::string& name);
-bool buttonUp(tw::Runtime& runtime, const std::string& name);
+float axisRaw(tw::GameRuntime& runtime, const std::string& name);
+bool button(tw::GameRuntime& runtime, const std::string& name);
+bool buttonUp(tw::GameRuntime& runtime, const std::string& name);
 
 }  // namespace game::mergedInput

@@ -4,7 +4,7 @@
 #include "flow/vocabulary.h"
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "player/player_movement.h"
 
 namespace game {

@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/present/animator.h"
 #include "platform/present/audio_source.h"
 

@@ -5,7 +5,7 @@
 
 #include "flow/vocabulary.h"
 #include "flow/world_manager.h"
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 #include "platform/present/rendering.h"
 #include "player/merged_input.h"
 
@@ -168,7 +168,7 @@ void PlayerMovement::onFrame() {
 }
 
 void PlayerMovement::sampleInput() {
-  tw::Runtime& rt = runtime();
+  tw::GameRuntime& rt = runtime();
   faceDirectionX = mergedInput::axisRaw(rt, actions::Horizontal);
   isCrouching = mergedInput::button(rt, actions::Crouch);
   jumpButtonHeld = mergedInput::button(rt, actions::Jump);

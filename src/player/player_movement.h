@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 #include "platform/present/animator.h"
 #include "platform/present/audio_source.h"

@@ -1,6 +1,6 @@
 #include "player/short_lived.h"
 
-#include "platform/core/runtime.h"
+#include "platform/core/game.h"
 
 namespace game {
 

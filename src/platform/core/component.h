@@ -26,7 +26,7 @@ namespace tw {
 
 class Collider;
 class ComponentType;
-class Runtime;
+class GameRuntime;
 
 /// A solid contact as one of its two objects sees it.
 struct Contact {
@@ -52,7 +52,7 @@ class Component : public Living {
   ~Component() override = default;
 
   GameObject& gameObject() const { return *object_; }
-  Runtime& runtime() const { return object_->runtime(); }
+  GameRuntime& runtime() const { return object_->runtime(); }
   const ComponentType& type() const { return *type_; }
 
   bool enabled() const { return enabled_; }

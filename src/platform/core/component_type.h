@@ -66,7 +66,8 @@ struct FieldInfo {
   /// False for named private state: dumped, never set by scene data.
   bool settable = true;
   std::function<void(Component&, const Json&, LoadContext&)> load;
-  std::function<Json(const Component&, SaveContext&)> save;
+  /// Writes the value into its argument (null when called).
+  std::function<void(const Component&, SaveContext&, Json&)> save;
 };
 
 /// One operation callable by name with string arguments (buttons, delayed calls, host callbacks).
@@ -117,8 +118,8 @@ class TypeBuilder {
     FieldInfo info;
     info.name = name;
     info.settable = false;
-    info.save = [getter](const Component& c, SaveContext& ctx) {
-      return FieldCodec<std::decay_t<F>>::save((static_cast<const C&>(c).*getter)(), ctx);
+    info.save = [getter](const Component& c, SaveContext& ctx, Json& out) {
+      FieldCodec<std::decay_t<F>>::save((static_cast<const C&>(c).*getter)(), ctx, out);
     };
     type_.fields.push_back(std::move(info));
     return *this;
@@ -157,8 +158,8 @@ class TypeBuilder {
     info.load = [member](Component& c, const Json& j, LoadContext& ctx) {
       FieldCodec<F>::load(static_cast<C&>(c).*member, j, ctx);
     };
-    info.save = [member](const Component& c, SaveContext& ctx) {
-      return FieldCodec<F>::save(static_cast<const C&>(c).*member, ctx);
+    info.save = [member](const Component& c, SaveContext& ctx, Json& out) {
+      FieldCodec<F>::save(static_cast<const C&>(c).*member, ctx, out);
     };
     type_.fields.push_back(std::move(info));
     return *this;

@@ -27,7 +27,7 @@ Vec2 Pose::applyInverse(Vec2 world) const {
   return {scale.x != 0.0f ? unrotated.x / scale.x : 0.0f, scale.y != 0.0f ? unrotated.y / scale.y : 0.0f};
 }
 
-GameObject::GameObject(Runtime& runtime, std::string name, uint64_t id)
+GameObject::GameObject(GameRuntime& runtime, std::string name, uint64_t id)
     : runtime_(&runtime), id_(id), name_(std::move(name)) {}
 
 GameObject::~GameObject() = default;
@@ -44,7 +44,7 @@ void GameObject::setActive(bool active) {
   const bool was = activeInHierarchy();
   active_ = active;
   refreshActiveInHierarchy();
-  runtime_->objects().activationChanged(*this, was);
+  Runtime::of(*runtime_).objects().activationChanged(*this, was);
 }
 
 void GameObject::refreshActiveInHierarchy() {
@@ -58,8 +58,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     if (p == this) return;  // would make a cycle
   const Pose world = worldPose();
   const bool was = activeInHierarchy();
-  runtime_->objects().detach(*this);
-  runtime_->objects().attach(*this, parent);
+  Runtime::of(*runtime_).objects().detach(*this);
+  Runtime::of(*runtime_).objects().attach(*this, parent);
   if (keepWorldPose) {
     const Pose parentPose = parent ? parent->worldPose() : Pose{};
     const Vec2 local = parentPose.applyInverse(world.position);
@@ -70,7 +70,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
   }
   refreshActiveInHierarchy();
   touchTransform();
-  if (was != activeInHierarchy()) runtime_->objects().activationChanged(*this, was);
+  if (was != activeInHierarchy()) Runtime::of(*runtime_).objects().activationChanged(*this, was);
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {
@@ -154,7 +154,7 @@ void GameObject::invalidatePose() {
 }
 
 Component* GameObject::addComponentByName(const std::string& typeName) {
-  const ComponentType* type = runtime_->registry().find(typeName);
+  const ComponentType* type = Runtime::of(*runtime_).registry().find(typeName);
   if (!type) throw SceneError("unknown component type \"" + typeName + "\" added to " + path());
   return addComponentOfType(*type);
 }
@@ -168,7 +168,8 @@ Component* GameObject::addComponentOfType(const ComponentType& type) {
 }
 
 Component* GameObject::addComponentByTypeId(const std::type_info& typeId) {
-  if (const ComponentType* type = runtime_->registry().find(typeId)) return addComponentOfType(*type);
+  if (const ComponentType* type = Runtime::of(*runtime_).registry().find(typeId))
+    return addComponentOfType(*type);
   throw SceneError(std::string("component type not registered: ") + typeId.name());
 }
 
@@ -177,7 +178,7 @@ void GameObject::adoptComponent(std::unique_ptr<Component> component) {
   moments_ |= component->type().moments;
   Component& ref = *component;
   components_.push_back(std::move(component));
-  runtime_->objects().componentAdded(ref);
+  Runtime::of(*runtime_).objects().componentAdded(ref);
 }
 
 }  // namespace tw

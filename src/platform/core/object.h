@@ -21,7 +21,7 @@ class Component;
 class ComponentType;
 class GameObject;
 class ObjectStore;
-class Runtime;
+class GameRuntime;
 
 /// A 2D affine pose: what a transform is in world space.
 struct Pose {
@@ -45,10 +45,10 @@ class MoveListener {
 
 class GameObject : public Living {
  public:
-  GameObject(Runtime& runtime, std::string name, uint64_t id);
+  GameObject(GameRuntime& runtime, std::string name, uint64_t id);
   ~GameObject() override;
 
-  Runtime& runtime() const { return *runtime_; }
+  GameRuntime& runtime() const { return *runtime_; }
   /// Creation order; stable for the object's life, never reused.
   uint64_t id() const { return id_; }
 
@@ -142,7 +142,7 @@ class GameObject : public Living {
   Component* addComponentOfType(const ComponentType& type);
   void refreshActiveInHierarchy();
 
-  Runtime* runtime_;
+  GameRuntime* runtime_;
   uint64_t id_;
   std::string name_;
   std::string tag_ = "Untagged";

@@ -322,9 +322,9 @@ void Component::setEnabled(bool enabled) {
   enabled_ = enabled;
   if (!created_ || !object_->activeInHierarchy()) return;
   if (enabled)
-    runtime().objects().enableComponent(*this);
+    Runtime::of(runtime()).objects().enableComponent(*this);
   else
-    runtime().objects().disableComponent(*this);
+    Runtime::of(runtime()).objects().disableComponent(*this);
 }
 
 }  // namespace tw

@@ -22,11 +22,16 @@ FrontEnd& bareFrontEnd() {
 
 }  // namespace
 
+GameRuntime::GameRuntime(std::unique_ptr<Preferences> preferences)
+    : preferences_(preferences ? std::move(preferences) : makeMemoryPreferences()) {}
+
+GameRuntime::~GameRuntime() = default;
+
 Runtime::Runtime(const ComponentRegistry& registry, RuntimeConfig config,
                  std::unique_ptr<Preferences> preferences)
-    : registry_(registry),
+    : GameRuntime(std::move(preferences)),
+      registry_(registry),
       config_(std::move(config)),
-      preferences_(preferences ? std::move(preferences) : makeMemoryPreferences()),
       assets_(std::make_unique<AssetStore>(config_.assetsDir)),
       frontEnd_(&bareFrontEnd()),
       scenes_(*this, objects_, config_.assetsDir) {
@@ -46,11 +51,13 @@ Runtime::~Runtime() {
 }
 
 void Runtime::setPhysics(std::unique_ptr<Physics2D> physics) {
-  physics_ = std::move(physics);
+  ownedPhysics_ = std::move(physics);
+  physics_ = ownedPhysics_.get();
 }
 
 void Runtime::setUi(std::unique_ptr<UiSystem> ui) {
-  ui_ = std::move(ui);
+  ownedUi_ = std::move(ui);
+  ui_ = ownedUi_.get();
 }
 
 void Runtime::setVisibility(std::unique_ptr<VisibilitySystem> visibility) {
@@ -76,22 +83,6 @@ bool Runtime::deliverHostCallback(const std::string& operation, const std::strin
   if (receiver && call(*receiver, operation, {argument})) return true;
   log_.error("host callback " + operation + ": no receiver has it");
   return false;
-}
-
-bool Runtime::call(GameObject& target, const std::string& operation, const std::vector<std::string>& args) {
-  // Index loop: the operation may add components to its own object.
-  for (size_t i = 0; i < target.components().size(); ++i) {
-    Component& c = *target.components()[i];
-    if (!c.alive() || !c.type().operation(operation)) continue;
-    callGuarded(c, operation, args);
-    return true;
-  }
-  return false;
-}
-
-bool Runtime::callGuarded(Component& component, const std::string& operation,
-                          const std::vector<std::string>& args) {
-  return guarded(component, [&] { callOperation(component, operation, args); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -144,42 +135,6 @@ void Runtime::runPhysics() {
     }
   }
   if (physicsAccumulator_ < 0.0) physicsAccumulator_ = 0.0;
-}
-
-void Runtime::invoke(Component& component, const std::string& operation, float delay) {
-  scheduler_.invoke(component, operation, delay);
-}
-
-void Runtime::cancelInvoke(Component& component, const std::string& operation) {
-  scheduler_.cancelInvoke(component, operation);
-}
-
-void Runtime::startSequence(Component& owner, Sequence sequence) {
-  scheduler_.startSequence(owner, std::move(sequence));
-}
-
-void Runtime::stopSequences(Component& owner) {
-  scheduler_.stopSequences(owner);
-}
-
-void Runtime::callOperation(Component& component, const std::string& operation,
-                            const std::vector<std::string>& args) {
-  const OperationInfo* op = component.type().operation(operation);
-  if (!op) throw OperationError("no operation \"" + operation + "\" on " + component.type().name);
-  if (args.size() < op->arity)
-    throw OperationError("operation " + operation + " takes " + std::to_string(op->arity) + " arguments");
-  op->call(component, args);
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Objects
-
-void Runtime::destroy(GameObject& object, float delay) {
-  if (delay <= 0.0f) {
-    destroy(object);
-    return;
-  }
-  scheduler_.destroyLater(object, delay);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -288,25 +243,6 @@ void Runtime::dispatchTrigger(GameObject& receiver, const ContactAnswerers& answ
 
 void Runtime::dispatchBecameInvisible(GameObject& object) {
   dispatchTo(object, kMomentInvisible, [](Component& c) { c.onBecameInvisible(); });
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Component helpers
-
-void Component::invoke(const std::string& operation, float delay) {
-  runtime().invoke(*this, operation, delay);
-}
-
-void Component::cancelInvoke(const std::string& operation) {
-  runtime().cancelInvoke(*this, operation);
-}
-
-void Component::startSequence(Sequence sequence) {
-  runtime().startSequence(*this, std::move(sequence));
-}
-
-void Component::stopAllSequences() {
-  runtime().stopSequences(*this);
 }
 
 }  // namespace tw

@@ -18,7 +18,7 @@
 //  11. a requested scene load is performed
 // Within each moment the order is creation order.
 //
-// @warning Objects and components are never deleted by hand: call `destroy`.
+// Game code includes game.h, never this header.
 
 #include <functional>
 #include <memory>
@@ -28,6 +28,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/component_type.h"
+#include "platform/core/game.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/object_store.h"
@@ -78,12 +79,16 @@ struct RuntimeConfig {
   std::string assetsDir = "assets";
 };
 
-class Runtime {
+/// The runtime with its wiring: what the front-ends and the tests install and drive. Game code sees
+/// only its face (GameRuntime, game.h).
+class Runtime final : public GameRuntime {
  public:
   Runtime(const ComponentRegistry& registry, RuntimeConfig config, std::unique_ptr<Preferences> preferences);
   ~Runtime();
-  Runtime(const Runtime&) = delete;
-  Runtime& operator=(const Runtime&) = delete;
+
+  /// The runtime behind a game's face (there is no other kind).
+  static Runtime& of(GameRuntime& game) { return static_cast<Runtime&>(game); }
+  static const Runtime& of(const GameRuntime& game) { return static_cast<const Runtime&>(game); }
 
   // The frame.
   /// Runs one frame of `realSeconds` real time.
@@ -91,30 +96,13 @@ class Runtime {
   /// Adds a runtime system to a phase of every frame; systems of a phase run in the order added.
   void addSystem(SystemPhase phase, std::function<void(Runtime&)> system);
 
-  // Time.
-  const Time& time() const { return time_; }
-  float timeScale() const { return time_.timeScale; }
-  /// Negative values are treated as 0.
-  void setTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }
-  WallClock& wallClock() { return wallClock_; }
-
   // Services.
   const ComponentRegistry& registry() const { return registry_; }
-  const ProjectSettings& settings() const { return settings_; }
   ProjectSettings& mutableSettings() { return settings_; }
-  Preferences& preferences() { return *preferences_; }
-  Log& log() { return log_; }
-  Input& input() { return input_; }
-  /// Identifier, platform kind, links and quitting.
-  AppServices& app() { return app_; }
-  /// The run's seeded random source.
-  Random& random() { return random_; }
   AssetStore& assets() { return *assets_; }
-  /// The physics system of the scene (installed by installSystems), or null.
-  Physics2D* physics() const { return physics_.get(); }
+  /// Installs the physics system of the scene (installSystems does).
   void setPhysics(std::unique_ptr<Physics2D> physics);
-  /// The user interface's selection and click routing (installed by installSystems), or null.
-  UiSystem* ui() const { return ui_.get(); }
+  /// Installs the user interface's selection and click routing (installSystems does).
   void setUi(std::unique_ptr<UiSystem> ui);
   /// The index of renderers that tells which ones cameras see.
   VisibilitySystem* visibility() const { return visibility_.get(); }
@@ -127,13 +115,9 @@ class Runtime {
   /// Sets a front-end the runtime owns (tests and tools).
   void setFrontEnd(std::unique_ptr<FrontEnd> frontEnd);
   FrontEnd& frontEnd() const { return *frontEnd_; }
-  /// The hosting app, or null.
-  HostBridge* host() const { return frontEnd_->host(); }
   /// Posts an outside event; it is handled at the start of the next frame (see input_queue.h).
   void post(InputEvent event) { inputQueue_.post(std::move(event)); }
   InputQueue& inputQueue() { return inputQueue_; }
-  /// The object whose components answer the host's callbacks (the bridge registers itself).
-  void setHostReceiver(GameObject* receiver) { hostReceiver_ = receiver; }
   /// Delivers a host callback now through the guarded call path. Returns false (and logs an error)
   /// when nobody can take it.
   bool deliverHostCallback(const std::string& operation, const std::string& argument);
@@ -141,54 +125,12 @@ class Runtime {
   // Objects (kept by the object store; see object_store.h).
   ObjectStore& objects() { return objects_; }
   const ObjectStore& objects() const { return objects_; }
-  /// A new empty active object at the root (or under `parent`).
-  GameObject& createObject(const std::string& name, GameObject* parent = nullptr) {
-    return objects_.createObject(name, parent);
-  }
-  /// A deep copy of `source` (a template or a live object); references inside the copy point into it.
-  /// The copy's components see their creation moments at once when it is active.
-  GameObject& instantiate(const GameObject& source, GameObject* parent = nullptr) {
-    return scenes_.instantiate(source, parent);
-  }
-  /// A copy of the loadable object assets/resources/NAME.json; throws SceneError when it is missing.
-  GameObject& instantiateResource(const std::string& name, GameObject* parent = nullptr) {
-    return scenes_.instantiateResource(name, parent);
-  }
-  /// Destroys the object, its children and components now (they leave lookups and moments at once).
-  void destroy(GameObject& object) { objects_.destroy(object); }
-  /// Destroys after `delay` game seconds.
-  void destroy(GameObject& object, float delay);
-  void destroyComponent(Component& component) { objects_.destroyComponent(component); }
-  /// Marks the root of the object's tree to survive scene loads.
-  void keepAcrossScenes(GameObject& object) { objects_.keepAcrossScenes(object); }
-
-  // Lookups (destroyed objects never appear).
-  /// First active object of that name, in tree order.
-  GameObject* find(const std::string& name) const { return objects_.find(name); }
-  /// First active object whose tag is exactly `tag`.
-  GameObject* findWithTag(const std::string& tag) const { return objects_.findWithTag(tag); }
-  std::vector<GameObject*> findAllWithTag(const std::string& tag) const {
-    return objects_.findAllWithTag(tag);
-  }
-  /// An object by path of names from its root ("Canvas/Dash Panel/Text"), active or not.
-  GameObject* findByPath(const std::string& path) const { return objects_.findByPath(path); }
-  /// First component of type T on an active object, enabled or not (tree order).
-  template <class T>
-  T* findFirst() const {
-    return objects_.findFirst<T>();
-  }
-  template <class T>
-  std::vector<T*> findAll() const {
-    return objects_.findAll<T>();
-  }
   /// Every created component of exactly type T, in creation order (destroyed ones may linger until the
   /// end of the frame: check alive()). Cheaper than walking the tree for per-frame systems.
   template <class T>
   const std::vector<Component*>& componentsOfType() const {
     return objects_.componentsOfType(registry_.find(typeid(T)));
   }
-  /// Every root, scene and run-long, in order.
-  const std::vector<GameObject*>& roots() const { return objects_.roots(); }
   /// Calls `visit(GameObject&)` for every live object in tree order (see ObjectStore::forEachObject).
   template <class Fn>
   void forEachObject(Fn&& visit) const {
@@ -197,36 +139,13 @@ class Runtime {
 
   // Scenes (see scene_manager.h).
   SceneManager& scenes() { return scenes_; }
-  /// Loads the scene at the end of this frame (or at once, between frames, with `loadSceneNow`). A scene
-  /// that is missing or unreadable is refused with an error line and the running scene stays; a scene
-  /// with bad data inside throws SceneError out of tick.
-  void loadScene(const std::string& name) { scenes_.loadScene(name); }
   /// Loads at once; throws SceneError on bad data. For start-up and tests.
   void loadSceneNow(const std::string& name) { scenes_.loadSceneNow(name); }
-  const std::string& activeScene() const { return scenes_.activeScene(); }
-  bool sceneLoadPending() const { return scenes_.loadPending(); }
 
   /// This runtime's run-long instance of a component type (see singleton.h). Each runtime keeps its
   /// own, so two runtimes in one process (tools, tests) never take each other's slot.
   Ref<Component>& singletonSlot(const ComponentType& type) { return singletons_[&type]; }
 
-  // Delayed calls and sequences (components use their own helpers).
-  void invoke(Component& component, const std::string& operation, float delay);
-  void cancelInvoke(Component& component, const std::string& operation);
-  void startSequence(Component& owner, Sequence sequence);
-  void stopSequences(Component& owner);
-  /// Calls a registered operation by name; throws OperationError when unknown.
-  void callOperation(Component& component, const std::string& operation,
-                     const std::vector<std::string>& args = {});
-
-  // The guarded call path: whatever game code throws from here becomes one error line naming the
-  // component type and object path ("PlayerMovement on Neko: ..."), and the run goes on.
-  /// Calls `operation` on the first live component of `target` that has it. Arguments past the
-  /// operation's arity are ignored. False when no component has it (nothing is logged then).
-  bool call(GameObject& target, const std::string& operation, const std::vector<std::string>& args = {});
-  /// Calls a registered operation by name on `component`; false when it is unknown or threw.
-  bool callGuarded(Component& component, const std::string& operation,
-                   const std::vector<std::string>& args = {});
   /// Runs `fn` on `component`, logging instead of propagating what it throws. False when it threw.
   template <class Fn>
   bool guarded(Component& component, Fn&& fn) {
@@ -244,6 +163,8 @@ class Runtime {
   void dispatchBecameInvisible(GameObject& object);
 
  private:
+  friend class GameRuntime;  // the face forwards to the parts below
+
   // Frame phases.
   void runPhysics();
 
@@ -254,18 +175,10 @@ class Runtime {
 
   const ComponentRegistry& registry_;
   RuntimeConfig config_;
-  ProjectSettings settings_;
-  std::unique_ptr<Preferences> preferences_;
-  Log log_;
-  Input input_;
-  Random random_;
-  AppServices app_{log_};
-  WallClock wallClock_;
-  Time time_;
   double physicsAccumulator_ = 0.0;
   std::unique_ptr<AssetStore> assets_;
-  std::unique_ptr<Physics2D> physics_;
-  std::unique_ptr<UiSystem> ui_;
+  std::unique_ptr<Physics2D> ownedPhysics_;  // the face's physics_ and ui_ point into these
+  std::unique_ptr<UiSystem> ownedUi_;
   std::unique_ptr<VisibilitySystem> visibility_;
   FrontEnd* frontEnd_;
   std::unique_ptr<FrontEnd> ownedFrontEnd_;

@@ -1,6 +1,7 @@
 #include "platform/physics/physics2d.h"
 
 #include "platform/physics/physics_system.h"
+#include "platform/scene/json.h"
 
 namespace tw {
 
@@ -16,8 +17,8 @@ void FieldCodec<BodyType>::load(BodyType& v, const Json& j, LoadContext&) {
     throw FieldError("expected \"Dynamic\", \"Kinematic\" or \"Static\", found " + j.dump());
 }
 
-Json FieldCodec<BodyType>::save(BodyType v, SaveContext&) {
-  return v == BodyType::Dynamic ? "Dynamic" : v == BodyType::Kinematic ? "Kinematic" : "Static";
+void FieldCodec<BodyType>::save(BodyType v, SaveContext&, Json& out) {
+  out = v == BodyType::Dynamic ? "Dynamic" : v == BodyType::Kinematic ? "Kinematic" : "Static";
 }
 
 // --- RigidBody2D ---------------------------------------------------------------------------------
@@ -182,14 +183,14 @@ void PlatformEffector2D::apply() {
 
 // --- Queries -------------------------------------------------------------------------------------
 
-Collider* overlapPoint(Runtime& runtime, Vec2 point, LayerMask mask) {
+Collider* overlapPoint(GameRuntime& runtime, Vec2 point, LayerMask mask) {
   Physics2D* p = Physics2D::of(runtime);
   if (!p || mask.bits == 0) return nullptr;
   auto hit = p->world().overlapPoint(point, mask.bits, true);
   return hit ? p->colliderOf(*hit) : nullptr;
 }
 
-RaycastHit raycast(Runtime& runtime, Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+RaycastHit raycast(GameRuntime& runtime, Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
   RaycastHit out;
   Physics2D* p = Physics2D::of(runtime);
   if (!p || mask.bits == 0) return out;
@@ -203,14 +204,14 @@ RaycastHit raycast(Runtime& runtime, Vec2 origin, Vec2 direction, float distance
   return out;
 }
 
-LayerMask defaultRaycastLayers(const Runtime& runtime) {
+LayerMask defaultRaycastLayers(const GameRuntime& runtime) {
   LayerMask m{0xffffffffu};
   const int ignore = runtime.settings().layer("Ignore Raycast");
   if (ignore >= 0) m.bits &= ~(1u << ignore);
   return m;
 }
 
-LayerMask layerMask(const Runtime& runtime, std::initializer_list<const char*> names) {
+LayerMask layerMask(const GameRuntime& runtime, std::initializer_list<const char*> names) {
   LayerMask m;
   for (const char* n : names) {
     const int layer = runtime.settings().layer(n);

@@ -18,9 +18,10 @@ template <>
 struct FieldCodec<BodyType> {
   /// "Dynamic", "Kinematic" or "Static".
   static void load(BodyType& v, const Json& j, LoadContext&);
-  static Json save(BodyType v, SaveContext&);
+  static void save(BodyType v, SaveContext&, Json& out);
 };
 
+class GameRuntime;
 class Physics2D;
 
 class RigidBody2D : public Component {
@@ -145,12 +146,12 @@ struct RaycastHit {
 };
 
 /// A collider (trigger or not) on a layer of `mask` that contains the point, or null.
-Collider* overlapPoint(Runtime& runtime, Vec2 point, LayerMask mask);
+Collider* overlapPoint(GameRuntime& runtime, Vec2 point, LayerMask mask);
 /// The first collider on a layer of `mask` along the ray; a zero-length ray hits nothing.
-RaycastHit raycast(Runtime& runtime, Vec2 origin, Vec2 direction, float distance, LayerMask mask);
+RaycastHit raycast(GameRuntime& runtime, Vec2 origin, Vec2 direction, float distance, LayerMask mask);
 /// Every layer but "Ignore Raycast" (the usual default for rays).
-LayerMask defaultRaycastLayers(const Runtime& runtime);
+LayerMask defaultRaycastLayers(const GameRuntime& runtime);
 /// A mask from layer names; undefined names select nothing.
-LayerMask layerMask(const Runtime& runtime, std::initializer_list<const char*> names);
+LayerMask layerMask(const GameRuntime& runtime, std::initializer_list<const char*> names);
 
 }  // namespace tw

@@ -40,7 +40,7 @@ Physics2D& Physics2D::install(Runtime& runtime) {
   return ref;
 }
 
-Physics2D* Physics2D::of(const Runtime& runtime) {
+Physics2D* Physics2D::of(const GameRuntime& runtime) {
   return runtime.physics();
 }
 

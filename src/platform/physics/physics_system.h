@@ -22,7 +22,7 @@ class Physics2D {
 
   /// Installs a physics system on the runtime and returns it.
   static Physics2D& install(Runtime& runtime);
-  static Physics2D* of(const Runtime& runtime);
+  static Physics2D* of(const GameRuntime& runtime);
 
   /// Moves bodies whose objects code moved, steps the world by `dt`, writes poses back and
   /// dispatches the contacts of the step.

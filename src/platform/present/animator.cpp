@@ -1,6 +1,7 @@
 #include "platform/present/animator.h"
 
 #include "platform/core/runtime.h"
+#include "platform/scene/json.h"
 
 namespace tw {
 

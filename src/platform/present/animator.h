@@ -9,6 +9,9 @@
 
 namespace tw {
 
+class GameRuntime;
+class Runtime;
+
 class Animator : public Component {
  public:
   /// Name of the animation graph of this object (the sheet's animation table may test it).

@@ -18,7 +18,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
 }
 
 AudioOutput* AudioSource::output() const {
-  return runtime().frontEnd().audio();
+  return Runtime::of(runtime()).frontEnd().audio();
 }
 
 void AudioSource::onCreate() {

@@ -64,8 +64,8 @@ void SpriteRenderer::onDestroy() {
   if (VisibilitySystem* v = VisibilitySystem::of(runtime())) v->rendererDestroyed(*this);
 }
 
-VisibilitySystem* VisibilitySystem::of(Runtime& rt) {
-  return rt.visibility();
+VisibilitySystem* VisibilitySystem::of(GameRuntime& rt) {
+  return Runtime::of(rt).visibility();
 }
 
 int VisibilitySystem::columnOf(float x) const {

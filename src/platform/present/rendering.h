@@ -10,6 +10,9 @@
 
 namespace tw {
 
+class GameRuntime;
+class Runtime;
+
 class SpriteRenderer : public Component {
  public:
   const Sprite* sprite = nullptr;
@@ -70,7 +73,7 @@ class Camera : public Component {
 class VisibilitySystem final : public MoveListener {
  public:
   /// The system installed on the runtime, or null.
-  static VisibilitySystem* of(Runtime& runtime);
+  static VisibilitySystem* of(GameRuntime& runtime);
   void update(Runtime& runtime);
 
   void rendererEnabled(SpriteRenderer& renderer);

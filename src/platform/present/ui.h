@@ -12,6 +12,9 @@
 
 namespace tw {
 
+class GameRuntime;
+class Runtime;
+
 class Canvas : public Component {
  public:
   /// Reference resolution the layout is written for; the front-end scales it to the window.

@@ -37,7 +37,7 @@ Json dumpObject(GameObject& o) {
   j["path"] = o.path();
   j["name"] = o.name();
   j["tag"] = o.tag();
-  j["layer"] = layerName(o.runtime(), o.layer());
+  j["layer"] = layerName(Runtime::of(o.runtime()), o.layer());
   j["active"] = o.activeSelf();
   j["position"] = vec3(o.position());
   j["rotation"] = o.rotation();
@@ -51,7 +51,7 @@ Json dumpObject(GameObject& o) {
     if (!c->alive()) continue;
     Json fields = Json::object();
     for (const FieldInfo& f : c->type().fields)
-      if (f.save) fields[f.name] = f.save(*c, refs);
+      if (f.save) f.save(*c, refs, fields[f.name]);
     components.push_back(
         {{"type", c->type().name}, {"enabled", c->enabled()}, {"fields", std::move(fields)}});
   }

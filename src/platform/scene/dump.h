@@ -3,7 +3,7 @@
 // fields, the saved preferences and the log. The same run always gives the same document.
 
 #include "platform/core/runtime.h"
-#include "platform/scene/field_codec.h"
+#include "platform/scene/json.h"
 
 namespace tw {
 

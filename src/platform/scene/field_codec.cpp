@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/object.h"
+#include "platform/scene/json.h"
 
 namespace tw {
 
@@ -32,6 +33,36 @@ int32_t sceneInt(const Json& j) {
                                            : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
   if (!fits) throw FieldError("integer out of range: " + quoteForMessage(j) + " (a 32-bit integer)");
   return static_cast<int32_t>(j.get<int64_t>());
+}
+
+size_t listLength(const Json& j) {
+  requireType(j, j.is_array(), "a list");
+  return j.size();
+}
+
+const Json& listItem(const Json& j, size_t index) {
+  return j[index];
+}
+
+void makeList(Json& out) {
+  out = Json::array();
+}
+
+Json& appendItem(Json& out) {
+  out.push_back(nullptr);
+  return out.back();
+}
+
+void saveNumber(int64_t v, Json& out) {
+  out = v;
+}
+
+void saveNumber(uint64_t v, Json& out) {
+  out = v;
+}
+
+void saveNumber(double v, Json& out) {
+  out = v;
 }
 
 namespace {
@@ -114,8 +145,70 @@ void FieldCodec<Ref<GameObject>>::load(Ref<GameObject>& v, const Json& j, LoadCo
   v = ctx.resolveObject(j);
 }
 
-Json FieldCodec<Ref<GameObject>>::save(const Ref<GameObject>& v, SaveContext& ctx) {
-  return ctx.objectRef(v.get());
+void FieldCodec<Ref<GameObject>>::save(const Ref<GameObject>& v, SaveContext& ctx, Json& out) {
+  ctx.objectRef(v.get(), out);
+}
+
+void FieldCodec<int32_t>::load(int32_t& v, const Json& j, LoadContext&) {
+  v = sceneInt(j);
+}
+
+void FieldCodec<int32_t>::save(int32_t v, SaveContext&, Json& out) {
+  out = v;
+}
+
+void FieldCodec<float>::load(float& v, const Json& j, LoadContext&) {
+  v = sceneFloat(j);
+}
+
+void FieldCodec<float>::save(float v, SaveContext&, Json& out) {
+  out = v;
+}
+
+void FieldCodec<bool>::load(bool& v, const Json& j, LoadContext&) {
+  requireType(j, j.is_boolean(), "true or false");
+  v = j.get<bool>();
+}
+
+void FieldCodec<bool>::save(bool v, SaveContext&, Json& out) {
+  out = v;
+}
+
+void FieldCodec<std::string>::load(std::string& v, const Json& j, LoadContext&) {
+  requireType(j, j.is_string(), "a string");
+  v = j.get<std::string>();
+}
+
+void FieldCodec<std::string>::save(const std::string& v, SaveContext&, Json& out) {
+  out = v;
+}
+
+void FieldCodec<Vec2>::save(Vec2 v, SaveContext&, Json& out) {
+  out = Json::array({v.x, v.y});
+}
+
+void FieldCodec<Vec3>::save(Vec3 v, SaveContext&, Json& out) {
+  out = Json::array({v.x, v.y, v.z});
+}
+
+void FieldCodec<Color>::save(const Color& v, SaveContext&, Json& out) {
+  out = Json::array({v.r, v.g, v.b, v.a});
+}
+
+void FieldCodec<LayerMask>::save(const LayerMask& v, SaveContext&, Json& out) {
+  out = v.bits;
+}
+
+void FieldCodec<const Sprite*>::save(const Sprite* v, SaveContext&, Json& out) {
+  out = v ? Json(v->name) : Json(nullptr);
+}
+
+void FieldCodec<const AudioClip*>::save(const AudioClip* v, SaveContext&, Json& out) {
+  out = v ? Json(v->name) : Json(nullptr);
+}
+
+void FieldCodec<Json>::save(const Json& v, SaveContext&, Json& out) {
+  out = v;
 }
 
 }  // namespace tw

@@ -1,12 +1,17 @@
 #pragma once
 // Turning field values into JSON and back: scene data, template copies and the dump share these codecs.
+//
+// Only the JSON library's forward declarations are seen here, so that every component header and every
+// `describe` can name its fields without parsing the library; the codecs' bodies live in
+// field_codec.cpp. Code that reads or builds JSON itself includes platform/scene/json.h.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/life.h"
 #include "platform/core/math.h"
@@ -44,8 +49,8 @@ class LoadContext {
 class SaveContext {
  public:
   virtual ~SaveContext() = default;
-  virtual Json objectRef(const GameObject* object) = 0;
-  virtual Json componentRef(const Component* component) = 0;
+  virtual void objectRef(const GameObject* object, Json& out) = 0;
+  virtual void componentRef(const Component* component, Json& out) = 0;
 };
 
 void requireType(const Json& j, bool ok, const char* expected);
@@ -60,81 +65,89 @@ float sceneFloat(const Json& j);
 /// A scene integer as an int32_t, else FieldError.
 int32_t sceneInt(const Json& j);
 
+// The few JSON operations the templates below need, so that they compile without the library.
+/// The length of a list; FieldError when `j` is not one.
+size_t listLength(const Json& j);
+const Json& listItem(const Json& j, size_t index);
+/// Makes `out` an empty list and returns it ready for `appendItem`.
+void makeList(Json& out);
+/// A new null item at the end of the list `out`, to be written in place.
+Json& appendItem(Json& out);
+void saveNumber(int64_t v, Json& out);
+void saveNumber(uint64_t v, Json& out);
+void saveNumber(double v, Json& out);
+
+// Each codec reads a value from scene data (`load`, throwing FieldError) and writes it (`save`, into
+// `out`, which starts as null).
 template <class T, class Enable = void>
 struct FieldCodec;
 
 template <>
 struct FieldCodec<int32_t> {
-  static void load(int32_t& v, const Json& j, LoadContext&) { v = sceneInt(j); }
-  static Json save(int32_t v, SaveContext&) { return v; }
+  static void load(int32_t& v, const Json& j, LoadContext&);
+  static void save(int32_t v, SaveContext&, Json& out);
 };
 
 template <>
 struct FieldCodec<float> {
-  static void load(float& v, const Json& j, LoadContext&) { v = sceneFloat(j); }
-  static Json save(float v, SaveContext&) { return v; }
+  static void load(float& v, const Json& j, LoadContext&);
+  static void save(float v, SaveContext&, Json& out);
 };
 
 template <>
 struct FieldCodec<bool> {
-  static void load(bool& v, const Json& j, LoadContext&) {
-    requireType(j, j.is_boolean(), "true or false");
-    v = j.get<bool>();
-  }
-  static Json save(bool v, SaveContext&) { return v; }
+  static void load(bool& v, const Json& j, LoadContext&);
+  static void save(bool v, SaveContext&, Json& out);
 };
 
 template <>
 struct FieldCodec<std::string> {
-  static void load(std::string& v, const Json& j, LoadContext&) {
-    requireType(j, j.is_string(), "a string");
-    v = j.get<std::string>();
-  }
-  static Json save(const std::string& v, SaveContext&) { return v; }
+  static void load(std::string& v, const Json& j, LoadContext&);
+  static void save(const std::string& v, SaveContext&, Json& out);
 };
 
 template <>
 struct FieldCodec<Vec2> {
   static void load(Vec2& v, const Json& j, LoadContext&);
-  static Json save(Vec2 v, SaveContext&) { return Json::array({v.x, v.y}); }
+  static void save(Vec2 v, SaveContext&, Json& out);
 };
 
 template <>
 struct FieldCodec<Vec3> {
   static void load(Vec3& v, const Json& j, LoadContext&);
-  static Json save(Vec3 v, SaveContext&) { return Json::array({v.x, v.y, v.z}); }
+  static void save(Vec3 v, SaveContext&, Json& out);
 };
 
 template <>
 struct FieldCodec<Color> {
   /// [r, g, b, a] from 0 to 1, or "#rrggbb" / "#rrggbbaa".
   static void load(Color& v, const Json& j, LoadContext&);
-  static Json save(const Color& v, SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+  static void save(const Color& v, SaveContext&, Json& out);
 };
 
 template <>
 struct FieldCodec<LayerMask> {
   /// A list of layer names or numbers, or the bits as an integer.
   static void load(LayerMask& v, const Json& j, LoadContext& ctx);
-  static Json save(const LayerMask& v, SaveContext&) { return v.bits; }
+  static void save(const LayerMask& v, SaveContext&, Json& out);
 };
 
 template <>
 struct FieldCodec<const Sprite*> {
   static void load(const Sprite*& v, const Json& j, LoadContext& ctx);
-  static Json save(const Sprite* v, SaveContext&) { return v ? Json(v->name) : Json(nullptr); }
+  static void save(const Sprite* v, SaveContext&, Json& out);
 };
 
 template <>
 struct FieldCodec<const AudioClip*> {
   static void load(const AudioClip*& v, const Json& j, LoadContext& ctx);
-  static Json save(const AudioClip* v, SaveContext&) { return v ? Json(v->name) : Json(nullptr); }
+  static void save(const AudioClip* v, SaveContext&, Json& out);
 };
 
 template <>
 struct FieldCodec<Ref<GameObject>> {
   static void load(Ref<GameObject>& v, const Json& j, LoadContext& ctx);
-  static Json save(const Ref<GameObject>& v, SaveContext& ctx);
+  static void save(const Ref<GameObject>& v, SaveContext& ctx, Json& out);
 };
 
 /// References to components of any registered type.
@@ -144,38 +157,44 @@ struct FieldCodec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
   static void load(Ref<T>& v, const Json& j, LoadContext& ctx) {
     v = static_cast<T*>(ctx.resolveComponent(j, &test, typeid(T).name()));
   }
-  static Json save(const Ref<T>& v, SaveContext& ctx) { return ctx.componentRef(v.get()); }
+  static void save(const Ref<T>& v, SaveContext& ctx, Json& out) { ctx.componentRef(v.get(), out); }
 };
 
 /// Other numbers (double, unsigned counts): read-only named state.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, int32_t> &&
                                       !std::is_same_v<T, float> && !std::is_same_v<T, bool>>> {
-  static Json save(T v, SaveContext&) { return v; }
+  static void save(T v, SaveContext&, Json& out) {
+    if constexpr (std::is_floating_point_v<T>)
+      saveNumber(static_cast<double>(v), out);
+    else if constexpr (std::is_signed_v<T>)
+      saveNumber(static_cast<int64_t>(v), out);
+    else
+      saveNumber(static_cast<uint64_t>(v), out);
+  }
 };
 
 /// Named state computed as JSON (read-only).
 template <>
 struct FieldCodec<Json> {
-  static Json save(const Json& v, SaveContext&) { return v; }
+  static void save(const Json& v, SaveContext&, Json& out);
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static void load(std::vector<T>& v, const Json& j, LoadContext& ctx) {
-    requireType(j, j.is_array(), "a list");
+    const size_t length = listLength(j);
     v.clear();
-    v.reserve(j.size());
-    for (const auto& item : j) {
+    v.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
       T element{};
-      FieldCodec<T>::load(element, item, ctx);
+      FieldCodec<T>::load(element, listItem(j, i), ctx);
       v.push_back(std::move(element));
     }
   }
-  static Json save(const std::vector<T>& v, SaveContext& ctx) {
-    Json out = Json::array();
-    for (const auto& item : v) out.push_back(FieldCodec<T>::save(item, ctx));
-    return out;
+  static void save(const std::vector<T>& v, SaveContext& ctx, Json& out) {
+    makeList(out);
+    for (const auto& item : v) FieldCodec<T>::save(item, ctx, appendItem(out));
   }
 };
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/scene/field_codec.h"
+#include "platform/scene/json.h"
 
 namespace tw {
 

@@ -152,29 +152,32 @@ namespace {
 // Writes references of a copy source as raw object addresses; the copy's loader remaps them.
 class CopySaveContext : public SaveContext {
  public:
-  Json objectRef(const GameObject* o) override {
-    return o ? Json{{"object", reinterpret_cast<uintptr_t>(o)}} : Json(nullptr);
+  void objectRef(const GameObject* o, Json& out) override {
+    out = o ? Json{{"object", reinterpret_cast<uintptr_t>(o)}} : Json(nullptr);
   }
-  Json componentRef(const Component* c) override {
-    if (!c) return nullptr;
+  void componentRef(const Component* c, Json& out) override {
+    if (!c) {
+      out = nullptr;
+      return;
+    }
     size_t index = 0;
     // Its place among all the object's components: the field's type may be a base of several.
     for (const auto& other : c->gameObject().components()) {
       if (other.get() == c) break;
       if (other->alive()) ++index;
     }
-    return Json{{"object", reinterpret_cast<uintptr_t>(&c->gameObject())}, {"index", index}};
+    out = Json{{"object", reinterpret_cast<uintptr_t>(&c->gameObject())}, {"index", index}};
   }
 };
 
 }  // namespace
 
-Json PathSaveContext::objectRef(const GameObject* o) {
-  return o && o->alive() ? Json(o->path()) : Json(nullptr);
+void PathSaveContext::objectRef(const GameObject* o, Json& out) {
+  out = o && o->alive() ? Json(o->path()) : Json(nullptr);
 }
 
-Json PathSaveContext::componentRef(const Component* c) {
-  return c && c->alive() ? Json(c->gameObject().path()) : Json(nullptr);
+void PathSaveContext::componentRef(const Component* c, Json& out) {
+  out = c && c->alive() ? Json(c->gameObject().path()) : Json(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -542,7 +545,7 @@ GameObject& SceneLoader::copyInto(const GameObject& source, GameObject* parent, 
     PendingFields& pending = pending_.emplace_back(
         PendingFields{added, Json(), source.path() + ": component " + c->type().name, &copies});
     for (const FieldInfo& f : c->type().fields)
-      if (f.settable) pending.saved.emplace_back(&f, f.save(*c, save));
+      if (f.settable) f.save(*c, save, pending.saved.emplace_back(&f, Json()).second);
   }
   for (const GameObject* child : source.children())
     if (child->alive()) copyInto(*child, &copy, tree, copies);

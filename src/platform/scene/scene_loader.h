@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "platform/core/runtime.h"
-#include "platform/scene/field_codec.h"
+#include "platform/scene/json.h"
 #include "platform/scene/map_format.h"
 #include "platform/scene/scene_manager.h"
 
@@ -106,8 +106,8 @@ class SceneLoader {
 /// Writes references for the dump: object paths.
 class PathSaveContext : public SaveContext {
  public:
-  Json objectRef(const GameObject* object) override;
-  Json componentRef(const Component* component) override;
+  void objectRef(const GameObject* object, Json& out) override;
+  void componentRef(const Component* component, Json& out) override;
 };
 
 /// The largest file any loader reads, and the deepest nesting of lists and objects a JSON file may have:
