@@ -69,12 +69,26 @@ class Decoder {
       startFrame(std::move(name));
       return;
     }
+    if (!current_ && line.starts_with("border ")) {
+      readBorder(trimLeft(line.substr(7)));
+      return;
+    }
     // Palette entries come before the first frame; after it every line is a row, so '=' may be a pixel.
     if (!current_ && isPaletteLine(line)) {
       readPaletteEntry(line);
       return;
     }
     readRow(line);
+  }
+
+  void readBorder(std::string_view value) {
+    int pixels = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), pixels);
+    if (error != std::errc() || end != value.data() + value.size() || pixels < 1)
+      throw PixelArtError(
+          file_, line_,
+          "border: expected a whole number of pixels from 1, found '" + std::string(value) + "'");
+    art_.border = pixels;
   }
 
   // "c = colour": one character, then '=' after optional spaces.

@@ -7,6 +7,8 @@
 //   # a comment line; blank lines are ignored outside frames
 //   . = transparent          a palette entry: one character, '=', a colour
 //   k = #1a1a2e              #RRGGBB or #RRGGBBAA
+//   border 4                 a widget sprite drawn nine-sliced: its corners and edges keep this many
+//                            pixels at every size (before the first frame)
 //   frame idle               starts a frame named "idle"; its rows follow, all the same width
 //   ..kk..
 //   .kwwk.
@@ -41,6 +43,8 @@ struct PixelArt {
   /// Sprite name: the file name without its ending.
   std::string name;
   std::vector<PixelImage> frames;
+  /// Nine-slice border in pixels (corners and edges kept at widget size); 0 when not declared.
+  int border = 0;
 
   /// The frame named `frame`, or with that index when `frame` is a number; nullptr when absent.
   const PixelImage* find(std::string_view frame) const;

@@ -8,8 +8,12 @@ namespace tw::render {
 namespace {
 
 constexpr float kPixelsPerUnit = 16.0f;
-// Nine-slice borders: the source keeps a quarter of its smaller side, drawn this many canvas units wide.
+// Nine-slice borders of buttons whose sprite declares none: a quarter of the smaller side, drawn this
+// many canvas units wide.
 constexpr float kWidgetBorder = 12.0f;
+// A declared border is drawn at this many canvas units per source pixel (the buttons' scale for
+// their 16-pixel art).
+constexpr float kUnitsPerBorderPixel = 3.0f;
 const Color kMissingSprite = Color::fromBytes(255, 0, 255);
 const Color kSelectedOutline = Color::fromBytes(255, 240, 120);
 const Color kButtonText = Color::fromBytes(40, 24, 8);
@@ -158,10 +162,16 @@ void Renderer::drawWidget(const DrawWidget& widget) {
     fillRect(box, widget.sprite.empty() ? tint : kMissingSprite);
   } else {
     setTint(sprite->texture, tint, sprite->opaque);
-    if (widget.kind == DrawWidget::Kind::Image)
+    // A sprite with a declared border (a panel, a frame) keeps its bevel at any size; other images
+    // stretch; buttons always slice.
+    if (sprite->border > 0)
+      drawNineSlice(*sprite, box, sprite->border,
+                    static_cast<float>(sprite->border) * kUnitsPerBorderPixel * view_.canvasScale);
+    else if (widget.kind == DrawWidget::Kind::Image)
       SDL_RenderCopyF(sdl_, sprite->texture, nullptr, &box);
     else
-      drawNineSlice(*sprite, box, kWidgetBorder * view_.canvasScale);
+      drawNineSlice(*sprite, box, std::max(1, std::min(sprite->w, sprite->h) / 4),
+                    kWidgetBorder * view_.canvasScale);
   }
   if (widget.kind != DrawWidget::Kind::Button) return;
   if (!widget.text.empty()) {
@@ -172,8 +182,8 @@ void Renderer::drawWidget(const DrawWidget& widget) {
   if (widget.selected) drawOutline(box, std::max(2.0f, 3.0f * view_.canvasScale), kSelectedOutline);
 }
 
-void Renderer::drawNineSlice(const SpriteTexture& sprite, SDL_FRect dest, float border) {
-  const int src = std::max(1, std::min(sprite.w, sprite.h) / 4);
+void Renderer::drawNineSlice(const SpriteTexture& sprite, SDL_FRect dest, int sourceBorder, float border) {
+  const int src = std::clamp(sourceBorder, 1, std::max(1, std::min(sprite.w, sprite.h) / 2));
   const float edge = std::min({border, dest.w * 0.5f, dest.h * 0.5f});
   const int srcX[] = {0, src, sprite.w - src, sprite.w};
   const int srcY[] = {0, src, sprite.h - src, sprite.h};

@@ -71,7 +71,8 @@ class Renderer {
   void drawWidget(const DrawWidget& widget);
   void drawDebug(const DrawList& list);
   void drawText(const std::string& text, float pixelSize, Color color, SDL_FRect box, int align);
-  void drawNineSlice(const SpriteTexture& sprite, SDL_FRect dest, float border);
+  /// Corners and edges of `sourceBorder` pixels drawn `border` output pixels wide; the middle stretches.
+  void drawNineSlice(const SpriteTexture& sprite, SDL_FRect dest, int sourceBorder, float border);
   void drawOutline(SDL_FRect box, float thickness, Color color);
   void fillRect(SDL_FRect box, Color color);
 

@@ -20,6 +20,8 @@ struct SpriteTexture {
   int w = 0, h = 0;
   /// Every pixel is fully opaque, so it may be copied without blending.
   bool opaque = false;
+  /// Nine-slice border in source pixels, 0 when the sprite declares none (see pixel_art.h).
+  int border = 0;
 };
 
 class SpriteTextures {

@@ -6,13 +6,21 @@
 #include "flow/finish_pipes.h"
 #include "flow/flag_pole.h"
 #include "flow/main_menu.h"
+#include "flow/navigation_manager.h"
 #include "flow/saybon.h"
+#include "flow/splash.h"
 #include "flow/state_manager.h"
+#include "flow/update_info.h"
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
+#include "freeplay/gethp.h"
 #include "freeplay/hpdjs.h"
+#include "freeplay/menu.h"
 #include "freeplay/nopoup.h"
+#include "freeplay/qiandao.h"
+#include "freeplay/showtxt.h"
 #include "freeplay/ui_data.h"
+#include "freeplay/usepoup.h"
 #include "level/pipes.h"
 #include "level/register_level.h"
 #include "player/bullet.h"
@@ -40,6 +48,15 @@ void registerGameComponents(tw::ComponentRegistry& registry) {
   registry.add<hpdjs>("hpdjs");
   registry.add<UIData>("UIData");
   registry.add<nopoup>("nopoup");
+  registry.add<gethp>("gethp");
+  registry.add<usepoup>("usepoup");
+  registry.add<menu>("menu");
+  registry.add<showtxt>("showtxt");
+  registry.add<qiandao>("qiandao");
+  registry.add<Splash>("Splash");
+  registry.add<NavigationManager>("NavigationManager");
+  registry.add<UpdateInfo1>("UpdateInfo1");
+  registry.add<UpdateInfo2>("UpdateInfo2");
   registry.add<PlayerMovement>("PlayerMovement");
   registry.add<MainCamera>("MainCamera");
   registry.add<MainCameraAspectRatio>("MainCameraAspectRatio");

@@ -35,6 +35,8 @@ void MainCamera::describe(tw::TypeBuilder<MainCamera>& t) {
   t.state("cameraWidth", &MainCamera::cameraWidth);
   t.state("cameraHeight", &MainCamera::cameraHeight);
   t.state("targetPosition", &MainCamera::targetPosition);
+  t.state("followsX", &MainCamera::followsX);
+  t.state("followsY", &MainCamera::followsY);
 }
 
 // The start waits for the level's first frame: the orchestrator, created before the camera, has then
@@ -81,38 +83,36 @@ void MainCamera::placeAtStart(float startX) {
   const tw::Vec3 own = gameObject().position();
   targetPosition = {startX, own.y, own.z};
 
-  if (R - L <= 2.0f * W) {
+  followsX = R - L > 2.0f * W;
+  if (!followsX) {
     targetPosition.x = (L + R) * 0.5f;
-    canMove = false;
   } else if (startX < L + W || startX > R - W) {
     if (startX < L + W) targetPosition.x = L + W;
     if (startX > R - W) targetPosition.x = R - W;
-    canMove = true;
   } else {
     targetPosition.x = startX + F;
-    canMove = true;
   }
 
-  // The vertical decision comes second and has the last word on canMove.
+  // Each axis decides for itself: a level no taller than the view still scrolls sideways, and one no
+  // wider than the view still scrolls up and down.
   const float cy = own.y;
-  if (T - B <= 2.0f * H) {
+  followsY = T - B > 2.0f * H;
+  if (!followsY) {
     targetPosition.y = (B + T) * 0.5f;
-    canMove = false;
   } else if (cy < B + H || cy > T - H) {
     if (cy < B + H) targetPosition.y = B + H;
     if (cy > T - H) targetPosition.y = T - H;
-    canMove = true;
   } else {
     targetPosition.y = cy + F;
-    canMove = true;
   }
+  canMove = followsX || followsY;
 }
 
 void MainCamera::onFrame() {
   if (!canMove || !player) return;
   const tw::Vec2 p = player->position().xy();
-  followHorizontally(p);
-  followVertically(p);
+  if (followsX) followHorizontally(p);
+  if (followsY) followVertically(p);
   const float t = std::clamp(smoothing * runtime().time().deltaTime(), 0.0f, 1.0f);
   const tw::Vec3 from = gameObject().position();
   gameObject().setPosition(from + (targetPosition - from) * t);

@@ -8,8 +8,10 @@
 // object "Camera Boundary" with the
 //   children "Left", "Right", "Top" and "Bottom" (only their x, or only their y, count) and an object
 //   tagged "Player".
-// - Whether the camera follows at all (`canMove`) is decided once, when the level starts: a level
-//   that fits twice into the view on either axis keeps the camera fixed in its middle.
+// - What the camera follows is decided once, when the level starts, for each axis on its own: bounds
+//   at most as far apart as the view is wide (or tall) keep the camera in their middle on that axis,
+//   and the other axis still follows. `canMove` is true while either axis follows. So a level whose
+//   "Top" is exactly one view height above its "Bottom" scrolls only sideways.
 // - The camera never scrolls back to the left unless `canMoveBackward` is set.
 // - Place the camera's own y (and z) in the scene; the horizontal start comes from the level's spawn.
 
@@ -48,6 +50,9 @@ class MainCamera : public tw::Component {
   float cameraHeight = 0.0f;
   /// Where the camera eases to.
   tw::Vec3 targetPosition;
+  /// Which axes follow the player; decided with `canMove`.
+  bool followsX = false;
+  bool followsY = false;
 
   static void describe(tw::TypeBuilder<MainCamera>& t);
 
@@ -57,7 +62,7 @@ class MainCamera : public tw::Component {
  private:
   void findReferences();
   void measureView();
-  /// The start target and `canMove` for a start at horizontal position `spawnX`.
+  /// The start target, the following axes and `canMove` for a start at horizontal position `spawnX`.
   void placeAtStart(float spawnX);
   float spawnX() const;
   void followHorizontally(tw::Vec2 p);

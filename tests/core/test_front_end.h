@@ -1,5 +1,6 @@
 #pragma once
-// The tests' front-end: an optional host, links collected instead of opened, and a hook on present.
+// The tests' front-end: an optional host, links and shared texts collected instead of opened, and a hook on
+// present.
 
 #include <functional>
 #include <memory>
@@ -18,11 +19,17 @@ class TestFrontEnd : public FrontEnd {
     opened.push_back(url);
     return true;
   }
+  bool share(const std::string& text) override {
+    shared.push_back(text);
+    return true;
+  }
   void present(Runtime&) override {
     if (onPresent) onPresent();
   }
   /// Links the game asked to open, oldest first.
   std::vector<std::string> opened;
+  /// Texts handed to the share facility, oldest first.
+  std::vector<std::string> shared;
   std::function<void()> onPresent;
 
  private:

@@ -66,8 +66,9 @@ TEST_F(MainCameraTest, StartDecidesFollowingAndTarget) {
   const StartCase cases[] = {
       // Exactly twice the visible width: fixed in the middle across; the tall level still scrolls.
       {"twice the width", {0, 2 * kHalfW, 0, 30, {3, 1}, 7}, true, {kHalfW, 7 + 2.6f}},
-      // At most twice the visible height: never scrolls, however wide.
-      {"twice the height", {0, 200, 0, 2 * kHalfH, {20, 1}, 7}, false, {20 + 2.6f, kHalfH}},
+      // At most twice the visible height: fixed in the middle up and down; the wide level still scrolls.
+      {"twice the height", {0, 200, 0, 2 * kHalfH, {20, 1}, 7}, true, {20 + 2.6f, kHalfH}},
+      {"twice both", {0, 2 * kHalfW, 0, 2 * kHalfH, {3, 1}, 7}, false, {kHalfW, kHalfH}},
       {"spawn near the left edge", {0, 100, 0, 30, {3, 1}, 7}, true, {kHalfW, 7 + 2.6f}},
       {"spawn near the right edge", {0, 100, 0, 30, {98, 1}, 7}, true, {100 - kHalfW, 7 + 2.6f}},
       {"camera low in a tall level", {0, 100, 0, 30, {20, 1}, 2}, true, {22.6f, kHalfH}},
@@ -121,10 +122,45 @@ TEST_F(MainCameraTest, EasesBySmoothingTimesFrameDuration) {
 }
 
 TEST_F(MainCameraTest, FixedCameraIgnoresThePlayer) {
-  build({0, 200, 0, 2 * kHalfH, {20, 4}, 7});
+  build({0, 2 * kHalfW, 0, 2 * kHalfH, {3, 4}, 7});
   const tw::Vec3 start = cameraObject->position();
-  playerAt(80, 4, 1);
+  playerAt(12, 9, 1);
   EXPECT_EQ(cameraObject->position(), start);
+}
+
+// Up and down in a tall room (bottom 0, top 30; half-height 5, lead 2.6; start target y 9.6): the
+// camera leads up from a low player, down towards a player near the top, and leaves the target alone
+// below the lower band and above the upper one.
+TEST_F(MainCameraTest, FollowsUpAndDownByBands) {
+  struct Case {
+    const char* name;
+    float playerY;
+    float targetY;
+  };
+  const Case cases[] = {
+      {"below the lower band", 2.0f, 9.6f},
+      {"lower band leads up", 10.0f, 12.6f},
+      {"near the top leads down", 27.0f, 27.0f - 2.6f},
+      {"above the upper band", 29.0f, 9.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    build({0, 100, 0, 30, {20, 1}, 7});
+    playerAt(20, c.playerY, 1);
+    EXPECT_NEAR(camera->targetPosition.y, c.targetY, 1e-4f);
+  }
+}
+
+TEST_F(MainCameraTest, ALevelAsTallAsTheViewScrollsSidewaysAndNeverUp) {
+  build({0, 200, 0, 2 * kHalfH, {20, 1}, 7});
+  for (float y : {3.0f, 6.0f, 9.0f}) {
+    playerAt(40, y, 1);
+    EXPECT_FLOAT_EQ(camera->targetPosition.x, 42.6f);
+    EXPECT_FLOAT_EQ(camera->targetPosition.y, kHalfH);
+  }
+  for (int i = 0; i < 300; ++i) rt->tick(kFrame);
+  EXPECT_NEAR(cameraObject->position().x, 42.6f, 1e-3f);
+  EXPECT_NEAR(cameraObject->position().y, kHalfH, 1e-4f);
 }
 
 TEST_F(MainCameraTest, MissingBoundaryIsNamedInTheLog) {

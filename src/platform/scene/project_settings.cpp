@@ -115,6 +115,7 @@ ProjectSettings ProjectSettings::load(const std::string& path) {
       s.controllerBindings = j["controllerBindings"].get<std::map<std::string, std::string>>();
     if (j.contains("hostRewardDelay"))
       s.hostRewardDelay = static_cast<float>(numberIn(j, "hostRewardDelay", 0.0, kLongestRewardDelay, path));
+    if (j.contains("storePages")) s.storePages = j["storePages"].get<std::map<std::string, std::string>>();
   } catch (const Json::exception& e) {
     throw SceneError(path + ": " + e.what());
   }

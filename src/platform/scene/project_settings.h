@@ -1,6 +1,6 @@
 #pragma once
 // The project settings of assets/project.json: layers, collision matrix, sorting layers, tags, time and
-// gravity, input bindings.
+// gravity, input bindings, the host stand-in's answer delay, the store pages.
 
 #include <array>
 #include <cstdint>
@@ -31,6 +31,9 @@ struct ProjectSettings {
   std::map<std::string, std::string> controllerBindings;
   /// Rewarded-video answer delay of the desktop host stand-in, real seconds.
   float hostRewardDelay = 1.0f;
+  /// The app's store page by platform kind ("android", "ios"): a web link in which "{id}" stands for
+  /// the application identifier. A platform without one has no store page.
+  std::map<std::string, std::string> storePages;
 
   /// Layer number of a name; -1 when undefined.
   int layer(const std::string& name) const;

@@ -16,4 +16,9 @@ bool AppServices::openLink(const std::string& url) {
   return frontEnd_ ? frontEnd_->openLink(url) : false;
 }
 
+bool AppServices::share(const std::string& text) {
+  log_.info("share: " + text);
+  return frontEnd_ ? frontEnd_->share(text) : false;
+}
+
 }  // namespace tw

@@ -1,5 +1,6 @@
 #pragma once
-// Application services: the app's identifier, the platform kind, opening a link, quitting.
+// Application services: the app's identifier, the platform kind, opening a link, sharing a text,
+// quitting.
 //
 // The runtime holds them; a link that passes the check goes on to the front-end (FrontEnd::openLink).
 
@@ -20,6 +21,8 @@ class AppServices {
   std::string platform = "desktop";
   /// Opens a link; only http and https links are handed on. False when it was not opened.
   bool openLink(const std::string& url);
+  /// Hands a text to the system's share facility (logged); false when there is none.
+  bool share(const std::string& text);
   /// Asks the front-end to end the run after this frame.
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }

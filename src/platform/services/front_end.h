@@ -4,8 +4,8 @@
 //
 //   host          the app hosting the game: static calls out, callbacks back in (HostBridge)
 //   audio output  makes audio sources audible (AudioOutput); none in headless runs
-//   app services  opening a link with the system's handler (FrontEnd::openLink); quitting is the
-//                 runtime's own (AppServices)
+//   app services  opening a link with the system's handler (FrontEnd::openLink), sharing a text
+//                 (FrontEnd::share); quitting is the runtime's own (AppServices)
 //   preferences   the saved key-value store, handed to the Runtime when it is made (Preferences)
 //   wall clock    the local date and time, started by the front-end, advanced by real time (WallClock)
 //   clip loading  turns a sound name into a clip with its exact length (FrontEnd::loadClip)
@@ -75,6 +75,12 @@ class FrontEnd {
   /// links reach it (AppServices::openLink checks).
   virtual bool openLink(const std::string& url) {
     (void)url;
+    return false;
+  }
+  /// Hands a text to the system's share facility; false when there is none (the desktop has none:
+  /// AppServices::share logs the text).
+  virtual bool share(const std::string& text) {
+    (void)text;
     return false;
   }
   /// The clip of that name with its exact length, or null for a silent clip of length 0.
