@@ -1,6 +1,6 @@
 #include "enemies/enemy.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 #include "platform/present/animator.h"

@@ -1,6 +1,6 @@
 #include "enemies/enemy_pipe.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 
 namespace game {
 

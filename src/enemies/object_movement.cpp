@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "platform/core/game.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "enemies/spawn_plane.h"
 
+#include "common/vocabulary.h"
 #include "enemies/eruption_movement.h"
 #include "enemies/object_movement.h"
-#include "flow/vocabulary.h"
 #include "platform/core/game.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "flow/button_shortcut.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "platform/core/game.h"
 #include "platform/present/ui.h"
 

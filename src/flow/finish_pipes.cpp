@@ -1,6 +1,6 @@
 #include "flow/finish_pipes.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 #include "player/player_movement.h"
@@ -11,36 +11,20 @@ namespace game {
 
 void FinishPipe::describe(tw::TypeBuilder<FinishPipe>& t) {
   t.state("t_WorldManager", &FinishPipe::t_WorldManager);
-  t.state("startCatch", &FinishPipe::startCatch);
-  t.state("endCatch", &FinishPipe::endCatch);
-  t.state("playerMovement", &FinishPipe::playerMovement);
-  t.state("isPlayer", &FinishPipe::isPlayer);
-  t.state("stop", &FinishPipe::stop);
-  t.state("isMoving", &FinishPipe::isMoving);
-  t.state("entered", &FinishPipe::entered);
-  t.field("platformVelocityY", &FinishPipe::platformVelocityY);
+  describeEntry(t);
   t.field("nextScene", &FinishPipe::nextScene);
   t.field("completedWorld", &FinishPipe::completedWorld);
-  t.field("audioSource", &FinishPipe::audioSource);
-  t.field("pipeDownClip", &FinishPipe::pipeDownClip);
 }
 
 void FinishPipe::onCreate() {
   t_WorldManager = &sceneWorldManager(*this);
-  // Found without the warp pipes' checks: a finish pipe missing a child fails when used, as it always has.
-  playerMovement = runtime().findFirst<PlayerMovement>();
-  startCatch = gameObject().findChild(children::StartCatch);
-  endCatch = gameObject().findChild(children::EndCatch);
-  if (tw::GameObject* parent = gameObject().parent()) stop = parent->findChild(children::PlatformStop);
+  CrouchPipe::onCreate();
 }
 
+// The descent of every crouch pipe, carrying the player; at the bottom the level is handed over.
 void FinishPipe::onStep() {
   if (!isPlayer || !isMoving) return;
-  const tw::Vec3 at = gameObject().position();
-  if (at.y > stop->position().y) {
-    gameObject().setPosition({at.x, at.y + platformVelocityY, 0.0f});
-    return;
-  }
+  if (sinkOneStep()) return;
   isMoving = false;
   t_WorldManager->PlayerCompleteWorld();
   handOver.run(*t_WorldManager, nextScene, completedWorld, clipLength(t_WorldManager->worldCompleteClip));

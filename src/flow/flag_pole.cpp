@@ -1,13 +1,9 @@
 #include "flow/flag_pole.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "platform/core/game.h"
 
 namespace game {
-
-bool isPlayer(const tw::GameObject* other) {
-  return other && other->tagContains(tags::Player);
-}
 
 WorldManager& sceneWorldManager(const tw::Component& asking) {
   WorldManager* found = asking.runtime().findFirst<WorldManager>();

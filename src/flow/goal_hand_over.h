@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/player_test.h"
 #include "flow/world_manager.h"
 
 namespace game {
@@ -16,10 +17,10 @@ class GoalHandOver {
     if (done_) return;
     done_ = true;
     if (completedWorld) {
-      manager.SetNextScene(nextScene, 1);
+      manager.SetNextScene(nextScene, SceneChange::CompleteWorld);
       manager.CompleteWorldAlert(delay);
     } else {
-      manager.SetNextScene(nextScene, 2);
+      manager.SetNextScene(nextScene, SceneChange::NextSection);
       manager.LoadNextScene(delay);
     }
   }
@@ -28,9 +29,6 @@ class GoalHandOver {
  private:
   bool done_ = false;
 };
-
-/// Whether a contact's other object is the player (tag contains "Player").
-bool isPlayer(const tw::GameObject* other);
 
 /// The scene's one orchestrator; throws MissingReference, naming the asking component, when absent.
 WorldManager& sceneWorldManager(const tw::Component& asking);

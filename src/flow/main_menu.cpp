@@ -1,8 +1,8 @@
 #include "flow/main_menu.h"
 
-#include "flow/saved_keys.h"
+#include "common/saved_keys.h"
+#include "common/vocabulary.h"
 #include "flow/state_manager.h"
-#include "flow/vocabulary.h"
 #include "freeplay/ui_data.h"
 #include "platform/core/game.h"
 #include "platform/present/audio_source.h"

@@ -1,7 +1,9 @@
 #include "flow/state_manager.h"
 
-#include "flow/saved_keys.h"
-#include "flow/vocabulary.h"
+#include <algorithm>
+
+#include "common/saved_keys.h"
+#include "common/vocabulary.h"
 #include "platform/core/game.h"
 #include "platform/core/singleton.h"
 
@@ -9,7 +11,6 @@ namespace game {
 namespace {
 
 constexpr int32_t kStartLives = 3;
-constexpr const char* kEnterAtPoint = "point";
 
 }  // namespace
 
@@ -60,7 +61,7 @@ std::string StateManager::loadKey(const char* suffix) const {
 void StateManager::ConfigNewGame() {
   lives = kStartLives;
   livesCurrent = kStartLives;
-  spawnFrom = kEnterAtPoint;
+  spawnFrom = keys::SpawnFromPoint;
   spawnPointIdx = 0;
   spawnPipeIdx = 0;
   mainScene = runtime().activeScene();
@@ -104,7 +105,7 @@ void StateManager::SaveLive() {
 }
 
 void StateManager::ResetSpawn() {
-  spawnFrom = kEnterAtPoint;
+  spawnFrom = keys::SpawnFromPoint;
   spawnPointIdx = 0;
   spawnPipeIdx = 0;
 }
@@ -145,6 +146,42 @@ void StateManager::WorldReachedSave() {
   if (!world) return;
   tw::Preferences& prefs = runtime().preferences();
   if (prefs.getInt(keys::WorldReached, 0) < *world) prefs.setInt(keys::WorldReached, *world);
+}
+
+// ---- scene changes ----------------------------------------------------------------------------
+
+void StateManager::enterSideScene(const std::string& scene) {
+  loadScene = scene;
+  SaveScene();
+}
+
+void StateManager::enterSection(const std::string& scene) {
+  ResetSpawn();
+  SaveSpawn();
+  spawnScene = scene;
+  loadScene = scene;
+  SaveScene();
+}
+
+void StateManager::completeWorld(const std::string& nextWorld) {
+  HighestLivesSave();
+  ResetLive();
+  SaveLive();
+  ResetScene();
+  SaveScene();
+  ResetSpawn();
+  SaveSpawn();
+  mainScene = nextWorld;
+  ResetScene();
+  GetScene();
+  SaveScene();
+  WorldReachedSave();
+}
+
+void StateManager::comeOutAtSpawnPoint(int32_t index) {
+  spawnFrom = keys::SpawnFromPoint;
+  spawnPointIdx = std::max(spawnPointIdx, index);
+  SaveSpawn();
 }
 
 }  // namespace game

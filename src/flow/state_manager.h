@@ -57,6 +57,16 @@ class StateManager : public tw::Component {
   void HighestLivesSave();
   void WorldReachedSave();
 
+  // What scene changes do to the run state, each saved at once.
+  /// A side scene (a room, or back from one): only the scene to load changes.
+  void enterSideScene(const std::string& scene);
+  /// The next section: play goes on there, and a death returns there, from its first spawn point.
+  void enterSection(const std::string& scene);
+  /// The world is complete: its lives and spawn start over and `nextWorld` becomes the world played.
+  void completeWorld(const std::string& nextWorld);
+  /// The player comes out of the next scene at spawn point `index`, or at a later one already reached.
+  void comeOutAtSpawnPoint(int32_t index);
+
   void onCreate() override;
   void onDestroy() override;
 

@@ -2,8 +2,9 @@
 
 #include <charconv>
 
+#include "common/saved_keys.h"
+#include "common/vocabulary.h"
 #include "flow/state_manager.h"
-#include "flow/vocabulary.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
 #include "platform/core/game.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr double kDeathFreezeSeconds = 2.0;
 constexpr int kShieldVisualChild = 2;
 constexpr size_t kRestartButtonChild = 3;
-constexpr const char* kEnterAtPoint = "point";
 /// Where a player entering through a pipe appears.
 constexpr tw::Vec3 kPipeEntryPosition{6.5f, 6.5f, 0.0f};
 constexpr const char* kAdAtDeathAndPause = "show";
@@ -90,7 +90,8 @@ void WorldManager::describe(tw::TypeBuilder<WorldManager>& t) {
   t.field("playersource", &WorldManager::playersource);
   t.field("attack", &WorldManager::attack);
   t.operation("PlayerRespawn", &WorldManager::PlayerRespawn);
-  t.operation("SetNextScene", &WorldManager::SetNextScene);
+  t.operation("SetNextScene",
+              static_cast<void (WorldManager::*)(std::string, int)>(&WorldManager::SetNextScene));
   t.operation("LoadNextScene", &WorldManager::LoadNextScene);
   t.operation("CompleteWorldAlert", &WorldManager::CompleteWorldAlert);
   t.operation("RestartWorld", &WorldManager::RestartWorld);
@@ -159,7 +160,7 @@ void WorldManager::placePlayer() {
 
 tw::Vec3 WorldManager::FindSpawnPosition() {
   StateManager& state = runState();
-  if (state.spawnFrom != kEnterAtPoint) return kPipeEntryPosition;
+  if (state.spawnFrom != keys::SpawnFromPoint) return kPipeEntryPosition;
   tw::GameObject* points = required(objects::SpawnPoints);
   tw::GameObject* point =
       points && state.spawnPointIdx >= 0 ? points->child(static_cast<size_t>(state.spawnPointIdx)) : nullptr;
@@ -285,31 +286,23 @@ void WorldManager::RestartWorld(float delay) {
 // ---- scene changes ----------------------------------------------------------------------------
 
 void WorldManager::SetNextScene(std::string nextScene, int opt) {
+  SetNextScene(nextScene, static_cast<SceneChange>(opt));
+}
+
+void WorldManager::SetNextScene(const std::string& nextScene, SceneChange change) {
   StateManager& state = runState();
   // One transition, one commit: a crash keeps the old scene and spawn keys or the new ones.
   auto batch = runtime().preferences().batch();
-  if (opt == 3) {
-    state.loadScene = nextScene;
-    state.SaveScene();
-  } else if (opt == 2) {
-    state.ResetSpawn();
-    state.SaveSpawn();
-    state.spawnScene = nextScene;
-    state.loadScene = nextScene;
-    state.SaveScene();
-  } else if (opt == 1) {
-    state.HighestLivesSave();
-    state.ResetLive();
-    state.SaveLive();
-    state.ResetScene();
-    state.SaveScene();
-    state.ResetSpawn();
-    state.SaveSpawn();
-    state.mainScene = nextScene;
-    state.ResetScene();
-    state.GetScene();
-    state.SaveScene();
-    state.WorldReachedSave();
+  switch (change) {
+    case SceneChange::SideScene:
+      state.enterSideScene(nextScene);
+      break;
+    case SceneChange::NextSection:
+      state.enterSection(nextScene);
+      break;
+    case SceneChange::CompleteWorld:
+      state.completeWorld(nextScene);
+      break;
   }
   reloadLivesAndSpawn(state);
 }

@@ -23,6 +23,16 @@
 
 namespace game {
 
+/// What a scene change does to the run state: the options of SetNextScene, by their numbers.
+enum class SceneChange : int32_t {
+  /// The world is complete: its lives and spawn start over, and the next world is the one played.
+  CompleteWorld = 1,
+  /// The next section of the world: a death now returns the player there.
+  NextSection = 2,
+  /// A side scene (a room, or back from one): only the scene to load changes.
+  SideScene = 3,
+};
+
 class PlayerMovement;
 
 class WorldManager : public tw::Component {
@@ -87,7 +97,9 @@ class WorldManager : public tw::Component {
 
   // Level flow.
   void PlayerRespawn();
+  /// The operation by name: `opt` is a SceneChange number; any other number changes nothing.
   void SetNextScene(std::string nextScene, int opt);
+  void SetNextScene(const std::string& nextScene, SceneChange change);
   void LoadNextScene(float delay);
   void CompleteWorldAlert(float delay);
   void RestartWorld(float delay);

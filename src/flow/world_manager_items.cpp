@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"

@@ -1,6 +1,6 @@
 // WorldManager: pause and resume, the music setting and the level music.
 
-#include "flow/saved_keys.h"
+#include "common/saved_keys.h"
 #include "flow/world_manager.h"
 #include "freeplay/ui_data.h"
 #include "platform/core/game.h"

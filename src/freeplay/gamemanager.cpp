@@ -1,6 +1,6 @@
 #include "freeplay/gamemanager.h"
 
-#include "flow/saved_keys.h"
+#include "common/saved_keys.h"
 #include "freeplay/ui_data.h"
 #include "platform/core/game.h"
 #include "platform/core/singleton.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "flow/saved_keys.h"
-#include "flow/vocabulary.h"
+#include "common/saved_keys.h"
+#include "common/vocabulary.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
 #include "platform/core/game.h"

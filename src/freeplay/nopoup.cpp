@@ -1,6 +1,6 @@
 #include "freeplay/nopoup.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "freeplay/ui_data.h"
 #include "platform/core/game.h"
 #include "platform/present/audio_source.h"

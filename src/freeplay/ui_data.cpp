@@ -3,8 +3,8 @@
 #include <array>
 #include <cctype>
 
-#include "flow/saved_keys.h"
-#include "flow/vocabulary.h"
+#include "common/saved_keys.h"
+#include "common/vocabulary.h"
 #include "freeplay/gamemanager.h"
 #include "platform/core/game.h"
 #include "platform/core/singleton.h"

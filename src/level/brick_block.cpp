@@ -1,6 +1,6 @@
 #include "level/brick_block.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "level/brick_pieces.h"
 #include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
@@ -10,9 +10,7 @@ namespace game {
 void BrickBlock::describe(tw::TypeBuilder<BrickBlock>& t) {
   t.field("brickPiece", &BrickBlock::brickPiece);
   describeBump(t);
-  t.state("isBottomHitting", &BrickBlock::isBottomHitting);
-  t.state("isLeftHitting", &BrickBlock::isLeftHitting);
-  t.state("isRightHitting", &BrickBlock::isRightHitting);
+  describeHitRequests(t);
   t.state("isFalling", &BrickBlock::isFalling);
   t.field("canBreakTop", &BrickBlock::canBreakTop);
   t.field("canBreakBottom", &BrickBlock::canBreakBottom);

@@ -28,6 +28,14 @@ class BumpingBlock : public tw::Component {
     t.state("moveDistance", &BumpingBlock::bumpMoveDistance);
     t.state("MOVE_SPEED", &BumpingBlock::bumpSpeed);
   }
+  /// The four hit requests, as named state.
+  template <class T>
+  static void describeHitRequests(tw::TypeBuilder<T>& t) {
+    t.state("isTopHitting", &BumpingBlock::isTopHitting);
+    t.state("isBottomHitting", &BumpingBlock::isBottomHitting);
+    t.state("isLeftHitting", &BumpingBlock::isLeftHitting);
+    t.state("isRightHitting", &BumpingBlock::isRightHitting);
+  }
   void clearHitRequests();
   /// Plays a clip once through a source, when the scene gave both.
   static void playOnce(const tw::Ref<tw::AudioSource>& source, const tw::AudioClip* clip);

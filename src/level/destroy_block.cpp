@@ -1,7 +1,7 @@
 #include "level/destroy_block.h"
 
+#include "common/vocabulary.h"
 #include "enemies/enemy.h"
-#include "flow/vocabulary.h"
 #include "level/brick_pieces.h"
 #include "level/contact_side.h"
 #include "level/question_block.h"

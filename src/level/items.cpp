@@ -1,7 +1,7 @@
 #include "level/items.h"
 
+#include "common/vocabulary.h"
 #include "enemies/spawn_plane.h"
-#include "flow/vocabulary.h"
 #include "platform/core/game.h"
 
 namespace game {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/vocabulary.h"
 #include "flow/goal_hand_over.h"
 #include "flow/state_manager.h"
-#include "flow/vocabulary.h"
 #include "flow/world_manager.h"
 #include "platform/core/game.h"
 #include "player/player_movement.h"
@@ -12,8 +12,6 @@
 namespace game {
 namespace {
 
-/// Option of SetNextScene for a pipe into (or out of) a side scene: only the scene to load changes.
-constexpr int32_t kWarpOption = 3;
 constexpr float kShoveForce = 200.0f;
 constexpr float kLiftForce = 250.0f;
 constexpr double kShakeSeconds = 1.5;
@@ -29,20 +27,6 @@ tw::GameObject& requiredChild(const tw::Component& asking, tw::GameObject* paren
 }  // namespace
 
 // ---- the entry by crouching -------------------------------------------------------------------
-
-template <class C>
-void CrouchPipe::describeEntry(tw::TypeBuilder<C>& t) {
-  t.state("startCatch", &CrouchPipe::startCatch);
-  t.state("endCatch", &CrouchPipe::endCatch);
-  t.state("playerMovement", &CrouchPipe::playerMovement);
-  t.state("isPlayer", &CrouchPipe::isPlayer);
-  t.state("stop", &CrouchPipe::stop);
-  t.state("isMoving", &CrouchPipe::isMoving);
-  t.field("entered", &CrouchPipe::entered);
-  t.field("platformVelocityY", &CrouchPipe::platformVelocityY);
-  t.field("audioSource", &CrouchPipe::audioSource);
-  t.field("pipeDownClip", &CrouchPipe::pipeDownClip);
-}
 
 void CrouchPipe::onCreate() {
   playerMovement = runtime().findFirst<PlayerMovement>();
@@ -133,13 +117,9 @@ void WarpPipe::onStep() {
 }
 
 void WarpPipe::leave() {
-  t_WorldManager->SetNextScene(nextScene, kWarpOption);
-  if (exitSpawnPoint >= 0 && StateManager::Instance) {
-    StateManager& state = *StateManager::Instance;
-    state.spawnFrom = "point";
-    state.spawnPointIdx = std::max(state.spawnPointIdx, exitSpawnPoint);
-    state.SaveSpawn();
-  }
+  t_WorldManager->SetNextScene(nextScene, SceneChange::SideScene);
+  if (exitSpawnPoint >= 0 && StateManager::Instance)
+    StateManager::Instance->comeOutAtSpawnPoint(exitSpawnPoint);
   t_WorldManager->LoadNextScene(clipLength(pipeDownClip));
 }
 

@@ -66,6 +66,21 @@ class CrouchPipe : public tw::Component {
   void showCrouchButton(bool shown);
 };
 
+// The entry's state, shared by every crouch pipe (warp, rocket and the finish pipe).
+template <class C>
+void CrouchPipe::describeEntry(tw::TypeBuilder<C>& t) {
+  t.state("startCatch", &CrouchPipe::startCatch);
+  t.state("endCatch", &CrouchPipe::endCatch);
+  t.state("playerMovement", &CrouchPipe::playerMovement);
+  t.state("isPlayer", &CrouchPipe::isPlayer);
+  t.state("stop", &CrouchPipe::stop);
+  t.state("isMoving", &CrouchPipe::isMoving);
+  t.field("entered", &CrouchPipe::entered);
+  t.field("platformVelocityY", &CrouchPipe::platformVelocityY);
+  t.field("audioSource", &CrouchPipe::audioSource);
+  t.field("pipeDownClip", &CrouchPipe::pipeDownClip);
+}
+
 class WarpPipe : public CrouchPipe {
  public:
   tw::Ref<WorldManager> t_WorldManager;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "level/contact_side.h"
 #include "platform/core/game.h"
 
@@ -18,10 +18,7 @@ constexpr float kEmptySpeed = 8.0f;
 void QuestionBlock::describe(tw::TypeBuilder<QuestionBlock>& t) {
   describeBump(t);
   t.state("m_Animator", &QuestionBlock::m_Animator);
-  t.state("isTopHitting", &QuestionBlock::isTopHitting);
-  t.state("isBottomHitting", &QuestionBlock::isBottomHitting);
-  t.state("isLeftHitting", &QuestionBlock::isLeftHitting);
-  t.state("isRightHitting", &QuestionBlock::isRightHitting);
+  describeHitRequests(t);
   t.field("objects", &QuestionBlock::objects);
   t.field("spawnPositionOffset", &QuestionBlock::spawnPositionOffset);
   t.state("hitCounter", &QuestionBlock::hitCounter);

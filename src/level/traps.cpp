@@ -1,6 +1,7 @@
 #include "level/traps.h"
 
-#include "flow/vocabulary.h"
+#include "common/player_test.h"
+#include "common/vocabulary.h"
 #include "level/brick_block.h"
 #include "level/contact_side.h"
 #include "platform/core/game.h"
@@ -8,10 +9,6 @@
 
 namespace game {
 namespace {
-
-bool isPlayer(const tw::GameObject* object) {
-  return object && object->tagContains(tags::Player);
-}
 
 tw::RigidBody2D* bodyOf(const tw::Ref<tw::GameObject>& object) {
   return object ? object->getComponent<tw::RigidBody2D>() : nullptr;

@@ -1,6 +1,6 @@
 #include "level/used_block.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "level/contact_side.h"
 #include "platform/core/game.h"
 
@@ -14,10 +14,7 @@ constexpr float kSensorRadius = 0.75f;
 
 void UsedBlock::describe(tw::TypeBuilder<UsedBlock>& t) {
   describeBump(t);
-  t.state("isTopHitting", &UsedBlock::isTopHitting);
-  t.state("isBottomHitting", &UsedBlock::isBottomHitting);
-  t.state("isLeftHitting", &UsedBlock::isLeftHitting);
-  t.state("isRightHitting", &UsedBlock::isRightHitting);
+  describeHitRequests(t);
   t.field("onlyRollingTrigger", &UsedBlock::onlyRollingTrigger);
   t.field("invisibility", &UsedBlock::invisibility);
   t.field("audioSource", &UsedBlock::audioSource);

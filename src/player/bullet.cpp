@@ -1,6 +1,6 @@
 #include "player/bullet.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 

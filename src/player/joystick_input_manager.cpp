@@ -1,6 +1,6 @@
 #include "player/joystick_input_manager.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "platform/core/game.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "flow/world_manager.h"
 #include "platform/core/game.h"
 #include "platform/present/rendering.h"

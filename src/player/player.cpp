@@ -1,7 +1,7 @@
 #include "player/player.h"
 
+#include "common/vocabulary.h"
 #include "enemies/enemy.h"
-#include "flow/vocabulary.h"
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
 #include "platform/core/game.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "flow/world_manager.h"
 #include "platform/core/game.h"
 #include "platform/present/rendering.h"

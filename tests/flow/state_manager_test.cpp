@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/saved_keys.h"
+#include "common/saved_keys.h"
+#include "common/vocabulary.h"
 #include "flow/state_manager.h"
-#include "flow/vocabulary.h"
 #include "game_support/game_runtime.h"
 
 namespace game::test {

@@ -1,4 +1,4 @@
-#include "flow/saved_keys.h"
+#include "common/saved_keys.h"
 
 namespace game::keys {
 

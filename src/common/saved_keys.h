@@ -20,6 +20,8 @@ inline constexpr const char* spawnScene = "spawnScene";
 inline constexpr const char* loadScene = "loadScene";
 /// string: "point" when entering at a spawn point, otherwise through a pipe (scene to load).
 inline constexpr const char* SpawnFrom = "SpawnFrom";
+/// The value of SpawnFrom for an entry at a spawn point.
+inline constexpr const char* SpawnFromPoint = "point";
 /// int: index of the spawn point (scene to load).
 inline constexpr const char* SpawnPointIdx = "SpawnPointIdx";
 /// int: index of the entry pipe (scene to load).

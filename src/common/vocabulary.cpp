@@ -1,4 +1,4 @@
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 
 namespace game {
 
