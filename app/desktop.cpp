@@ -188,16 +188,7 @@ class DesktopLoop : public tw::FrontEnd {
     }
   }
 
-  // For level designers: the scene and its map again from disk, the run-long objects kept. A file
-  // that does not parse leaves the scene running; bad data inside leaves it empty until the next F5.
-  void reloadScene() {
-    try {
-      rt_.loadSceneNow(rt_.activeScene());
-      rt_.log().info("reloaded " + rt_.activeScene());
-    } catch (const tw::SceneError& e) {
-      rt_.log().error(std::string("reload failed: ") + e.what());
-    }
-  }
+  void reloadScene() { session_.reloadScene(); }
 
   void mouse(const SDL_Event& e) {
     // Touches also arrive as mouse events; they are handled as fingers.

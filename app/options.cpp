@@ -83,9 +83,11 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     else if (a == "--help" || a == "-h")
       o.help = true;
-    else if (a == "--scene")
+    else if (a == "--scene") {
       o.scene = value();
-    else if (a == "--frames")
+      // An empty name would silently mean the first scene.
+      if (o.scene.empty()) throw UsageError("--scene: expected a scene name, found \"\"");
+    } else if (a == "--frames")
       o.frames = whole(a, value());
     else if (a == "--fps") {
       o.fps = number(a, value());

@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "flow/register_game.h"
 #include "platform/core/builtins.h"
+#include "platform/scene/asset_paths.h"
 #include "platform/scene/asset_store.h"
 #include "platform/scene/dump.h"
 #include "platform/scene/scene_error.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/services/data_folder.h"
 #include "platform/services/sqlite_preferences.h"
 #include "synth/synth.h"
@@ -38,10 +41,17 @@ RunFrontEnd::RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<doub
     : assetsDir_(std::move(assetsDir)), host_(log, std::move(now), answer, delay) {}
 
 // Clips are synthesised from their recipe on first use; their exact lengths drive the game's waits.
+// A clip name is a plain name: the recipe lies in the sounds folder, a regular file read within the
+// loaders' size limit.
 std::unique_ptr<tw::AudioClip> RunFrontEnd::loadClip(const std::string& name) {
-  const std::filesystem::path file = std::filesystem::path(assetsDir_) / "sounds" / (name + ".json");
-  if (!std::filesystem::exists(file)) throw tw::SceneError(file.string() + ": no sound \"" + name + "\"");
-  tw::synth::SoundClip sound = tw::synth::loadSoundFile(file);
+  const std::string sounds = assetsDir_ + "/sounds";
+  if (const std::optional<std::string> fault = tw::plainNameFault(name))
+    throw tw::SceneError(sounds + ": not a sound name: " + tw::quoteForMessage(tw::Json(name)) + " (" +
+                         *fault + ")");
+  const std::string file = sounds + "/" + name + ".json";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) throw tw::SceneError(file + ": no sound \"" + name + "\"");
+  tw::synth::SoundClip sound = tw::synth::synthesizeRecipe(tw::readTextFile(file), file);
   auto clip = std::make_unique<tw::AudioClip>();
   clip->name = name;
   clip->length = sound.lengthSeconds();
@@ -111,6 +121,25 @@ void Session::frame(double realSeconds) {
     record_ << line;
   }
   rt.tick(realSeconds);
+}
+
+bool Session::reloadScene() {
+  tw::Runtime& rt = *runtime_;
+  const std::string scene = rt.activeScene();
+  try {
+    rt.checkScene(scene);
+  } catch (const std::exception& e) {
+    rt.log().error(std::string("reload refused, the scene keeps running: ") + e.what());
+    return false;
+  }
+  try {
+    rt.loadSceneNow(scene);
+  } catch (const std::exception& e) {
+    rt.log().error(std::string("reload failed: ") + e.what());
+    return false;
+  }
+  rt.log().info("reloaded " + scene);
+  return true;
 }
 
 void Session::writeDump() const {

@@ -45,6 +45,10 @@ class Session {
   void frame(double realSeconds);
   /// Writes the dump document (when asked for).
   void writeDump() const;
+  /// For level designers (F5 in the window): the running scene and its map again from disk, the
+  /// run-long objects kept. The new data is built aside first: whatever is wrong with it, the running
+  /// scene goes on and an error line says what it was. True when the scene was reloaded.
+  bool reloadScene();
   const Options& options() const { return options_; }
 
  private:

@@ -3,7 +3,9 @@
 #include "enemies/enemy.h"
 #include "enemies/enemy_pipe.h"
 #include "enemies/eruption_movement.h"
+#include "enemies/ghosts.h"
 #include "enemies/object_movement.h"
+#include "enemies/parachute_ghost.h"
 #include "enemies/spawn_plane.h"
 
 namespace game {
@@ -15,6 +17,12 @@ void registerEnemyComponents(tw::ComponentRegistry& registry) {
   registry.add<EruptionPlane>("EruptionPlane");
   registry.add<EruptionMovement>("EruptionMovement");
   registry.add<EnemyPipe>("EnemyPipe");
+  registry.add<Ghost>("Ghost");
+  registry.add<RocketGhost>("RocketGhost");
+  registry.add<SpikedGhost>("SpikedGhost");
+  registry.add<SealGhost>("SealGhost");
+  registry.add<FlyingBoone>("FlyingBoone");
+  registry.add<ParachuteGhost>("ParachuteGhost");
 }
 
 }  // namespace game

@@ -43,6 +43,8 @@ void MainMenu::onStart() {
 
 void MainMenu::openWorlds() {
   tw::Preferences& prefs = runtime().preferences();
+  // One commit: a crash while the older key moves over keeps it where it was.
+  auto batch = prefs.batch();
   // Worlds 1 to 4 open at every menu start. An assignment, not a raise: the fifth world is opened
   // again by finishing the fourth or by a video, each time the menu starts.
   prefs.setInt(keys::WorldReached, kWorldsOpenAtStart);
@@ -92,7 +94,8 @@ void MainMenu::startWorld(const tw::GameObject& button) {
     runtime().log().error("MainMenu.LoadWorld: no StateManager in the run");
     return;
   }
-  // The world resumes where its run stands: its saved section, lives and checkpoint.
+  // The world resumes where its run stands: its saved section, lives and checkpoint, saved as one.
+  auto batch = runtime().preferences().batch();
   state->mainScene = button.name();
   state->spawnScene = state->mainScene;
   state->loadScene = state->mainScene;

@@ -5,6 +5,7 @@
 #include "common/saved_keys.h"
 #include "common/vocabulary.h"
 #include "platform/core/game.h"
+#include "platform/core/math.h"
 #include "platform/core/singleton.h"
 
 namespace game {
@@ -129,9 +130,9 @@ void StateManager::RemoveOneLive() {
   // The saved count is the authority: reset first so an absent key counts as a fresh run.
   ResetLive();
   GetLive();
-  --lives;
+  lives = tw::addClamped(lives, -1);
   SaveLive();
-  --livesCurrent;
+  livesCurrent = tw::addClamped(livesCurrent, -1);
 }
 
 void StateManager::HighestLivesSave() {

@@ -8,6 +8,7 @@
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
 #include "platform/core/game.h"
+#include "platform/core/math.h"
 #include "player/joystick_input_manager.h"
 #include "player/player_movement.h"
 
@@ -225,10 +226,15 @@ void WorldManager::PlayerRespawn() {
   setInteractable(objects::ShieldButton, false);
   setInteractable(objects::BulletButton, false);
   gamemanager& inv = inventory();
-  inv.hp -= 1;
-  if (inv.hp <= 0) log.info("没有生命!");
-  isRespawning = true;
-  runState().RemoveOneLive();
+  {
+    // One death, one commit: the life stock and the world's lives are spent together or not at all.
+    auto batch = runtime().preferences().batch();
+    inv.hp = tw::addClamped(inv.hp, -1);
+    if (inv.hp <= 0) log.info("没有生命!");
+    isRespawning = true;
+    runState().RemoveOneLive();
+    inv.saveCounts();
+  }
   if (playSoundSource) playSoundSource->stop();
   if (playMusicSource) playMusicSource->stop();
   musicPaused = true;

@@ -9,6 +9,7 @@
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
 #include "platform/core/game.h"
+#include "platform/core/math.h"
 
 namespace game {
 namespace {
@@ -94,7 +95,7 @@ void hpdjs::catchUp(int64_t now, int32_t reference) {
   tw::Preferences& prefs = runtime().preferences();
   auto batch = prefs.batch();
   const int64_t earned = std::min<int64_t>(elapsed / kSecondsPerLife, kFullStock);
-  inv.hp = earned >= kFullStock - inv.hp ? kFullStock : inv.hp + static_cast<int32_t>(earned);
+  inv.hp = earned >= int64_t{kFullStock} - inv.hp ? kFullStock : tw::addClamped(inv.hp, earned);
   runtime().log().info("额外时间");
   // The part of an interval already waited still counts toward the next life.
   prefs.setInt(keys::starttime, savedReference(now - elapsed % kSecondsPerLife));

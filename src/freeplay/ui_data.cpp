@@ -7,6 +7,7 @@
 #include "common/vocabulary.h"
 #include "freeplay/gamemanager.h"
 #include "platform/core/game.h"
+#include "platform/core/math.h"
 #include "platform/core/singleton.h"
 #include "platform/present/ui.h"
 #include "platform/services/front_end.h"
@@ -160,14 +161,14 @@ void UIData::grant(int32_t code) {
   switch (code) {
     case 1: {
       rt.log().info("看视频+5hp");
-      inventory().hp += kLivesPerVideo;
+      inventory().hp = tw::addClamped(inventory().hp, kLivesPerVideo);
       if (tw::GameObject* panel = rt.find(kLivesPanelCopy)) rt.destroy(*panel);
       break;
     }
     case 2: {
       rt.log().info("看视频解锁");
       tw::Preferences& prefs = rt.preferences();
-      prefs.setInt(keys::WorldReached, prefs.getInt(keys::WorldReached, 0) + 1);
+      prefs.setInt(keys::WorldReached, tw::addClamped(prefs.getInt(keys::WorldReached, 0), 1));
       tw::UiSystem* ui = rt.ui();
       tw::GameObject* selected = ui ? ui->selected.get() : nullptr;
       if (tw::GameObject* lock = selected ? selected->child(0) : nullptr) lock->setActive(false);
@@ -188,10 +189,10 @@ void UIData::grant(int32_t code) {
       makeNotInteractable(rt, kShieldOffer);
       break;
     case 8:
-      inventory().jinshennum += 1;
+      inventory().jinshennum = tw::addClamped(inventory().jinshennum, 1);
       break;
     case 9:
-      inventory().dunnum += 1;
+      inventory().dunnum = tw::addClamped(inventory().dunnum, 1);
       break;
     default:
       break;

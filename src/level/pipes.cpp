@@ -117,6 +117,8 @@ void WarpPipe::onStep() {
 }
 
 void WarpPipe::leave() {
+  // The next scene and the exit's spawn point are one transition, one commit.
+  auto batch = runtime().preferences().batch();
   t_WorldManager->SetNextScene(nextScene, SceneChange::SideScene);
   if (exitSpawnPoint >= 0 && StateManager::Instance)
     StateManager::Instance->comeOutAtSpawnPoint(exitSpawnPoint);

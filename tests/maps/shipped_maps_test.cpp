@@ -112,14 +112,14 @@ TEST(ShippedMaps, OurLoaderAndTiledReadEveryMapAlike) {
   for (const fs::path& map : maps) {
     SCOPED_TRACE(map.string());
     TiledMap ours;
-    ASSERT_NO_THROW(ours = loadTiledMap(map.string()));
+    ASSERT_NO_THROW(ours = loadTiledMap(map.string(), TW_ASSETS_DIR));
     // Tiled opens the map with its tilesets and writes it again; what it wrote reads as ours did.
     const fs::path again = dir / (map.stem().string() + ".tmj");
     ASSERT_EQ(
         tool("tiled --export-map json '" + map.string() + "' '" + again.string() + "'", dir / "tiled.log"), 0)
         << testing_support::readBytes(dir / "tiled.log");
     TiledMap theirs;
-    ASSERT_NO_THROW(theirs = loadTiledMap(again.string()));
+    ASSERT_NO_THROW(theirs = loadTiledMap(again.string(), "/"));
     EXPECT_EQ(contents(theirs), contents(ours));
     const fs::path png = dir / (map.stem().string() + ".png");
     ASSERT_EQ(tool("tmxrasterizer '" + map.string() + "' '" + png.string() + "'", dir / "raster.log"), 0)

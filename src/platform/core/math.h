@@ -66,4 +66,11 @@ struct Color {
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
+/// `value + change`, held at the ends of a 32-bit integer instead of wrapping: saved counts come from
+/// outside and may already sit at an end.
+constexpr int32_t addClamped(int32_t value, int64_t change) {
+  const int64_t sum = static_cast<int64_t>(value) + change;
+  return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+}
+
 }  // namespace tw

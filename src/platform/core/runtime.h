@@ -141,6 +141,8 @@ class Runtime final : public GameRuntime {
   SceneManager& scenes() { return scenes_; }
   /// Loads at once; throws SceneError on bad data. For start-up and tests.
   void loadSceneNow(const std::string& name) { scenes_.loadSceneNow(name); }
+  /// Builds the scene aside and throws it away; throws SceneError when it would not load.
+  void checkScene(const std::string& name) { scenes_.checkScene(name); }
 
   /// This runtime's run-long instance of a component type (see singleton.h). Each runtime keeps its
   /// own, so two runtimes in one process (tools, tests) never take each other's slot.

@@ -7,6 +7,7 @@
 #include "platform/core/runtime.h"
 #include "platform/present/animator.h"
 #include "platform/present/rendering.h"
+#include "platform/scene/asset_paths.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/scene_loader.h"
 
@@ -107,8 +108,10 @@ const AnimationTable* AnimationSystem::table(const std::string& sheet) {
   auto it = tables_.find(sheet);
   if (it != tables_.end()) return it->second.get();
   std::unique_ptr<AnimationTable> loaded;
+  // Only a plain sheet name has a table, and only a regular file beside the sprites is one.
   const std::filesystem::path file = std::filesystem::path(spritesDir_) / (sheet + ".anim.json");
-  if (std::filesystem::exists(file))
+  std::error_code ec;
+  if (!plainNameFault(sheet) && std::filesystem::is_regular_file(file, ec))
     loaded =
         std::make_unique<AnimationTable>(AnimationTable::parse(readTextFile(file.string()), file.string()));
   return (tables_[sheet] = std::move(loaded)).get();

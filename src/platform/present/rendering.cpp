@@ -49,6 +49,9 @@ Vec2 worldSize(const SpriteRenderer& r, const Pose& pose) {
 
 // Width of an index column in world units: a screen spans a handful of them.
 constexpr float kColumnWidth = 4.0f;
+// A renderer wider than this many columns is tested every update instead of being listed in each
+// column it spans: a huge sprite would otherwise fill the index with millions of entries.
+constexpr double kWidestIndexed = 64.0;
 
 }  // namespace
 
@@ -69,7 +72,9 @@ VisibilitySystem* VisibilitySystem::of(GameRuntime& rt) {
 }
 
 int VisibilitySystem::columnOf(float x) const {
-  return static_cast<int>(std::floor(x / kColumnWidth));
+  // Held to the int range: a far or huge pose must not overflow the column number.
+  const double column = std::floor(static_cast<double>(x) / kColumnWidth);
+  return static_cast<int>(std::clamp(column, -1e9, 1e9));
 }
 
 void VisibilitySystem::rendererEnabled(SpriteRenderer& r) {
@@ -124,6 +129,10 @@ void VisibilitySystem::placeInColumns(uint32_t slot) {
   const Vec2 half = worldSize(*e.renderer, pose) * 0.5f;
   e.bounds = {pose.position.x - half.x, pose.position.x + half.x, pose.position.y - half.y,
               pose.position.y + half.y};
+  if (!(static_cast<double>(e.bounds.maxX) - e.bounds.minX <= kWidestIndexed * kColumnWidth)) {
+    makeMoving(slot);
+    return;
+  }
   for (int c = columnOf(e.bounds.minX), last = columnOf(e.bounds.maxX); c <= last; ++c) {
     columns_[c].push_back({slot, e.generation});
     ++columnItems_;
@@ -171,12 +180,21 @@ void VisibilitySystem::update(Runtime& rt) {
       return b.maxX >= cameraMin_.x && b.minX <= cameraMax_.x && b.maxY >= cameraMin_.y &&
              b.minY <= cameraMax_.y;
     };
-    for (int c = columnOf(cameraMin_.x), last = columnOf(cameraMax_.x); c <= last; ++c) {
-      auto column = columns_.find(c);
-      if (column == columns_.end()) continue;
-      for (const ColumnItem& item : column->second) {
+    auto seeColumn = [&](const std::vector<ColumnItem>& items) {
+      for (const ColumnItem& item : items) {
         const Entry& e = entries_[item.slot];
         if (e.generation == item.generation && !e.moving && overlaps(e.bounds)) see(*e.renderer);
+      }
+    };
+    const int first = columnOf(cameraMin_.x), last = columnOf(cameraMax_.x);
+    if (static_cast<double>(last) - first > static_cast<double>(columns_.size())) {
+      // A view wider than the level's columns (a huge orthographic size): walk the columns there are.
+      for (const auto& [c, items] : columns_)
+        if (c >= first && c <= last) seeColumn(items);
+    } else {
+      for (int c = first; c <= last; ++c) {
+        auto column = columns_.find(c);
+        if (column != columns_.end()) seeColumn(column->second);
       }
     }
     for (uint32_t slot : moving_) {

@@ -1,5 +1,6 @@
 #include "platform/scene/dump.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,13 +100,25 @@ bool writeAll(std::FILE* file, const std::string& text) {
   return ::fsync(fileno(file)) == 0;
 }
 
+// The temporary file, made anew: whatever stands at its name (a file left by a run that died, a link
+// planted there) is taken away, never written through.
+std::FILE* createFresh(const std::string& name) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST && ::unlink(name.c_str()) == 0)
+    fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return file;
+}
+
 }  // namespace
 
 void writeDumpFile(Runtime& rt, const std::string& path) {
   // Built before anything is opened: a failure while building leaves no file behind.
   const std::string text = dumpText(dumpRuntime(rt));
   const std::string temporary = path + ".writing";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  std::FILE* file = createFresh(temporary);
   if (!file) failWrite(path, std::string("cannot create ") + temporary + ": " + std::strerror(errno));
   const bool written = writeAll(file, text);
   const int writeErrno = errno;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "platform/core/object.h"
+#include "platform/scene/asset_paths.h"
 #include "platform/scene/json.h"
 
 namespace tw {
@@ -67,6 +69,12 @@ void saveNumber(double v, Json& out) {
 
 namespace {
 
+// Sprite and clip names become file names beside the other sprites and sounds: plain names only.
+void requirePlainName(const Json& j, const char* kind) {
+  if (const std::optional<std::string> fault = plainNameFault(j.get<std::string>()))
+    throw FieldError(std::string("not a ") + kind + " name: " + quoteForMessage(j) + " (" + *fault + ")");
+}
+
 float number(const Json& j) {
   return sceneFloat(j);
 }
@@ -129,6 +137,7 @@ void FieldCodec<const Sprite*>::load(const Sprite*& v, const Json& j, LoadContex
     return;
   }
   requireType(j, j.is_string(), "a sprite name");
+  requirePlainName(j, "sprite");
   v = ctx.sprite(j.get<std::string>());
 }
 
@@ -138,6 +147,7 @@ void FieldCodec<const AudioClip*>::load(const AudioClip*& v, const Json& j, Load
     return;
   }
   requireType(j, j.is_string(), "a clip name");
+  requirePlainName(j, "clip");
   v = ctx.clip(j.get<std::string>());
 }
 

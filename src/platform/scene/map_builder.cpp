@@ -1,6 +1,7 @@
 #include "platform/scene/map_builder.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/core/runtime.h"
 #include "platform/physics/physics2d.h"
@@ -283,9 +284,15 @@ void MapBuilder::applyProperties() {
       } catch (const FieldError&) {
         // Lists and vectors are written as JSON text in a string property: "[2, 0.5]".
         if (p.property->type != "string") throw;
-        const Json parsed = Json::parse(value.get<std::string>(), nullptr, false);
-        if (parsed.is_discarded() || !(parsed.is_array() || parsed.is_object())) throw;
-        p.field->load(*p.component, parsed, ctx);
+        // Read as the loaders read every file, depth bounded: the text is outside data too.
+        std::optional<Json> parsed;
+        try {
+          parsed = parseJsonText(value.get<std::string>(), p.where);
+        } catch (const SceneError&) {
+          // Not JSON (or too deep): the field's own complaint about the text stands.
+        }
+        if (!parsed || !(parsed->is_array() || parsed->is_object())) throw;
+        p.field->load(*p.component, *parsed, ctx);
       }
     } catch (const FieldError& e) {
       throw SceneError(p.where + ": wrong type for this field (a " + p.property->type +

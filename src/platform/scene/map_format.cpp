@@ -3,9 +3,12 @@
 #include <zlib.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <set>
 
+#include "platform/scene/asset_paths.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/scene_loader.h"
 
@@ -20,6 +23,17 @@ constexpr uint32_t kFlipY = 0x40000000u;
 constexpr uint32_t kFlipDiagonal = 0x20000000u;
 constexpr uint32_t kFlipHex = 0x10000000u;  // hexagonal maps only; masked like the others
 constexpr uint32_t kFlags = kFlipX | kFlipY | kFlipDiagonal | kFlipHex;
+
+// Bounds on what a small file may ask for. A map is outside data like a scene: its numbers stay in the
+// range scene numbers have, and the tiles and objects it makes fit one load's budget, counted before
+// anything is built.
+constexpr double kLargestMapNumber = 1e6;       // pixels or degrees, either way
+constexpr int kLargestTileSide = 4096;          // pixels
+constexpr double kLargestMapSide = 1e6;         // pixels, width x tilewidth and height x tileheight
+constexpr size_t kMostMapCells = 1u << 22;      // cells of every tile layer together
+constexpr size_t kMostTilesetTiles = 1u << 16;  // tiles one tileset may describe
+constexpr float kFewestPixelsPerUnit = 1.0f / 64.0f;
+constexpr float kMostPixelsPerUnit = 4096.0f;
 
 std::string inQuotes(const std::string& s) {
   return "\"" + s + "\"";
@@ -46,7 +60,11 @@ class Reader {
   }
   int integer(const Json& j, const char* key) const {
     const Json& v = member(j, key);
-    if (!v.is_number_integer()) fail(std::string(key) + ": expected an integer, found " + v.dump());
+    if (!v.is_number_integer()) fail(std::string(key) + ": expected an integer, found " + quoteForMessage(v));
+    const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t{INT32_MAX}
+                                             : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+    if (!fits)
+      fail(std::string(key) + ": integer out of range: " + quoteForMessage(v) + " (a 32-bit integer)");
     return v.get<int>();
   }
   int integer(const Json& j, const char* key, int fallback) const {
@@ -55,19 +73,22 @@ class Reader {
   float number(const Json& j, const char* key, float fallback) const {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
-    if (!it->is_number()) fail(std::string(key) + ": expected a number, found " + it->dump());
-    return it->get<float>();
+    if (!it->is_number()) fail(std::string(key) + ": expected a number, found " + quoteForMessage(*it));
+    const double v = it->get<double>();
+    if (!(std::fabs(v) <= kLargestMapNumber))
+      fail(std::string(key) + ": number out of range: " + quoteForMessage(*it) + " (at most 1e6 either way)");
+    return static_cast<float>(v);
   }
   std::string text(const Json& j, const char* key, const std::string& fallback = "") const {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
-    if (!it->is_string()) fail(std::string(key) + ": expected a string, found " + it->dump());
+    if (!it->is_string()) fail(std::string(key) + ": expected a string, found " + quoteForMessage(*it));
     return it->get<std::string>();
   }
   bool flag(const Json& j, const char* key, bool fallback) const {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
-    if (!it->is_boolean()) fail(std::string(key) + ": expected true or false, found " + it->dump());
+    if (!it->is_boolean()) fail(std::string(key) + ": expected true or false, found " + quoteForMessage(*it));
     return it->get<bool>();
   }
   const Json& list(const Json& j, const char* key) const {
@@ -85,14 +106,16 @@ class Reader {
 std::vector<MapProperty> readProperties(const Reader& r, const Json& j) {
   std::vector<MapProperty> out;
   for (const Json& p : r.list(j, "properties")) {
-    if (!p.is_object()) r.fail("properties: expected {\"name\", \"type\", \"value\"}, found " + p.dump());
+    if (!p.is_object())
+      r.fail("properties: expected {\"name\", \"type\", \"value\"}, found " + quoteForMessage(p));
     MapProperty prop;
     prop.name = r.text(p, "name");
     const Reader at = r.in("property " + inQuotes(prop.name));
     prop.type = at.text(p, "type", "string");
     prop.value = p.contains("value") ? p["value"] : Json();
     auto expect = [&](bool ok, const char* what) {
-      if (!ok) at.fail("a " + prop.type + " property needs " + what + ", found " + prop.value.dump());
+      if (!ok)
+        at.fail("a " + prop.type + " property needs " + what + ", found " + quoteForMessage(prop.value));
     };
     if (prop.type == "string" || prop.type == "file" || prop.type == "color")
       expect(prop.value.is_string(), "text");
@@ -121,11 +144,17 @@ const MapProperty* findProperty(const std::vector<MapProperty>& list, const std:
 void readTiles(MapTileset& set, const Reader& r, const Json& j) {
   const int count = r.integer(j, "tilecount", 0);
   if (count < 0) r.fail("tilecount: negative");
+  if (static_cast<size_t>(count) > kMostTilesetTiles)
+    r.fail("tilecount: " + std::to_string(count) + " tiles, at most " + std::to_string(kMostTilesetTiles));
   set.tiles.resize(static_cast<size_t>(count));
   for (const Json& t : r.list(j, "tiles")) {
+    if (!t.is_object()) r.fail("tiles: expected {\"id\", ...}, found " + quoteForMessage(t));
     const int id = r.integer(t, "id");
     const Reader at = r.in("tile " + std::to_string(id));
     if (id < 0) at.fail("negative tile id");
+    // Image collections may skip ids, so an id may pass the count; not the bound.
+    if (static_cast<size_t>(id) >= kMostTilesetTiles)
+      at.fail("tile id out of range (at most " + std::to_string(kMostTilesetTiles - 1) + ")");
     if (static_cast<size_t>(id) >= set.tiles.size()) set.tiles.resize(static_cast<size_t>(id) + 1);
     MapTile& tile = set.tiles[static_cast<size_t>(id)];
     tile.properties = readProperties(at, t);
@@ -139,6 +168,10 @@ void readTiles(MapTileset& set, const Reader& r, const Json& j) {
       }
     };
     textProperty("sprite", tile.sprite);
+    // Sprite names are plain names: their animation tables are looked up beside the sprites.
+    if (!tile.sprite.empty())
+      if (const std::optional<std::string> fault = plainNameFault(tile.sprite))
+        at.fail("sprite " + inQuotes(tile.sprite.substr(0, 120)) + ": not a sprite name: " + *fault);
     textProperty("tag", tile.tag);
     textProperty("layer", tile.layer);
     textProperty("sortingLayer", tile.sortingLayer);
@@ -151,7 +184,7 @@ void readTiles(MapTileset& set, const Reader& r, const Json& j) {
 }
 
 MapTileset readTileset(const Json& ref, const Reader& mapReader, const fs::path& mapDir,
-                       const std::string& mapFile) {
+                       const std::string& mapFile, const std::string& root) {
   MapTileset set;
   const int firstGid = mapReader.integer(ref, "firstgid");
   if (firstGid < 1) mapReader.fail("tilesets: firstgid must be 1 or more");
@@ -159,9 +192,8 @@ MapTileset readTileset(const Json& ref, const Reader& mapReader, const fs::path&
   Json loaded;
   const Json* j = &ref;
   if (ref.contains("source")) {
-    const fs::path source = mapDir / mapReader.text(ref, "source");
-    set.file = source.lexically_normal().string();
-    if (!fs::exists(source)) mapReader.fail("tileset " + inQuotes(set.file) + ": no such file");
+    set.file = resolveAssetFile(root, mapDir.string(), mapReader.text(ref, "source"),
+                                mapReader.where() + ": tilesets", "source");
     loaded = parseJsonFile(set.file);
     j = &loaded;
   } else {
@@ -236,7 +268,7 @@ std::vector<uint32_t> readCells(const Reader& r, const Json& j, size_t count) {
   cells.reserve(count);
   if (data.is_array()) {
     for (const Json& v : data) {
-      if (!v.is_number_unsigned()) r.fail("data: expected tile ids, found " + v.dump());
+      if (!v.is_number_unsigned()) r.fail("data: expected tile ids, found " + quoteForMessage(v));
       cells.push_back(v.get<uint32_t>());
     }
   } else if (data.is_string()) {
@@ -266,7 +298,8 @@ std::vector<uint32_t> readCells(const Reader& r, const Json& j, size_t count) {
 
 class MapReader {
  public:
-  MapReader(TiledMap& map, fs::path dir) : map_(map), dir_(std::move(dir)) {}
+  MapReader(TiledMap& map, fs::path dir, std::string root)
+      : map_(map), dir_(std::move(dir)), root_(std::move(root)) {}
 
   void read(const Json& j) {
     const Reader r(map_.file);
@@ -283,14 +316,22 @@ class MapReader {
     map_.tileHeight = r.integer(j, "tileheight");
     if (map_.width <= 0 || map_.height <= 0 || map_.tileWidth <= 0 || map_.tileHeight <= 0)
       r.fail("width, height, tilewidth and tileheight must be positive");
+    if (map_.tileWidth > kLargestTileSide || map_.tileHeight > kLargestTileSide)
+      r.fail("tilewidth and tileheight: at most " + std::to_string(kLargestTileSide) + " pixels");
+    if (static_cast<double>(map_.width) * map_.tileWidth > kLargestMapSide ||
+        static_cast<double>(map_.height) * map_.tileHeight > kLargestMapSide)
+      r.fail("width and height: the map may be at most 1e6 pixels wide and high");
     map_.properties = readProperties(r, j);
     map_.pixelsPerUnit = static_cast<float>(map_.tileWidth);
     if (const MapProperty* p = findProperty(map_.properties, "pixelsPerUnit")) {
-      if (!p->value.is_number() || p->value.get<float>() <= 0)
-        r.in("property \"pixelsPerUnit\"").fail("expected a positive number");
-      map_.pixelsPerUnit = p->value.get<float>();
+      const double v = p->value.is_number() ? p->value.get<double>() : 0.0;
+      if (!(v >= kFewestPixelsPerUnit && v <= kMostPixelsPerUnit))
+        r.in("property \"pixelsPerUnit\"")
+            .fail("expected a number from 1/64 to 4096, found " + quoteForMessage(p->value));
+      map_.pixelsPerUnit = static_cast<float>(v);
     }
-    for (const Json& t : r.list(j, "tilesets")) map_.tilesets.push_back(readTileset(t, r, dir_, map_.file));
+    for (const Json& t : r.list(j, "tilesets"))
+      map_.tilesets.push_back(readTileset(t, r, dir_, map_.file, root_));
     for (const Json& l : r.list(j, "layers")) map_.layers.push_back(readLayer(r, l));
     checkReferences(r);
   }
@@ -328,6 +369,9 @@ class MapReader {
       r.fail("size " + std::to_string(layer.width) + "x" + std::to_string(layer.height) +
              " differs from the map's");
     const size_t count = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
+    cells_ += count;
+    if (cells_ > kMostMapCells)
+      r.fail("the tile layers hold more than " + std::to_string(kMostMapCells) + " cells together");
     layer.cells = readCells(r, j, count);
     layer.flippedX.assign(count, false);
     for (size_t i = 0; i < count; ++i) {
@@ -341,10 +385,20 @@ class MapReader {
       layer.cells[i] = raw & ~kFlags;
       if (!map_.tile(layer.cells[i]))
         at.fail("tile id " + std::to_string(layer.cells[i]) + " is outside every tileset");
+      countObject(at);
     }
   }
 
+  // Every tile and object becomes a scene object: a map that would make more than a load may is
+  // refused here, before any is built.
+  void countObject(const Reader& at) {
+    if (++objects_ > kMaxObjectsPerLoad)
+      at.fail("the map makes more than " + std::to_string(kMaxObjectsPerLoad) + " tiles and objects");
+  }
+
   MapObject readObject(const Reader& layerReader, const Json& given) {
+    if (!given.is_object()) layerReader.fail("objects: expected an object, found " + quoteForMessage(given));
+    countObject(layerReader);
     Json j = given;
     if (given.contains("template")) j = withTemplate(layerReader, given);
     MapObject o;
@@ -376,9 +430,9 @@ class MapReader {
 
   // A Tiled template (.tj): the map object holds only what differs from it.
   Json withTemplate(const Reader& r, const Json& given) {
-    const fs::path file = dir_ / r.text(given, "template");
-    const std::string name = file.lexically_normal().string();
-    if (!fs::exists(file)) r.fail("template " + inQuotes(name) + ": no such file");
+    const std::string name =
+        resolveAssetFile(root_, dir_.string(), r.text(given, "template"), r.where(), "template");
+    const fs::path file = name;
     const Json t = parseJsonFile(name);
     const Reader tr(name);
     if (!t.is_object() || !t.contains("object") || !t["object"].is_object())
@@ -442,6 +496,9 @@ class MapReader {
 
   TiledMap& map_;
   fs::path dir_;
+  std::string root_;
+  size_t cells_ = 0;
+  size_t objects_ = 0;
   std::set<int> ids_;
   std::vector<std::pair<std::string, int>> objectsAt_;
 };
@@ -465,16 +522,18 @@ const MapTile* TiledMap::tile(uint32_t gid) const {
   return &owner->tiles[local];
 }
 
-TiledMap parseTiledMap(const std::string& text, const std::string& file) {
+TiledMap parseTiledMap(const std::string& text, const std::string& file, const std::string& root) {
   const Json j = parseJsonText(text, file);
   TiledMap map;
   map.file = file;
-  MapReader(map, fs::path(file).parent_path()).read(j);
+  const fs::path parent = fs::path(file).parent_path();
+  const fs::path dir = parent.empty() ? fs::path(".") : parent;
+  MapReader(map, dir, root.empty() ? dir.string() : root).read(j);
   return map;
 }
 
-TiledMap loadTiledMap(const std::string& file) {
-  return parseTiledMap(readTextFile(file), file);
+TiledMap loadTiledMap(const std::string& file, const std::string& root) {
+  return parseTiledMap(readTextFile(file), file, root);
 }
 
 }  // namespace tw

@@ -124,9 +124,11 @@ struct TiledMap {
   Vec2 offsetToWorld(float dx, float dy) const { return {dx / pixelsPerUnit, -dy / pixelsPerUnit}; }
 };
 
-/// Reads and checks a map with its tilesets and templates; throws SceneError.
-TiledMap loadTiledMap(const std::string& file);
-/// The same from text already read (`file` names it and anchors relative tileset paths).
-TiledMap parseTiledMap(const std::string& text, const std::string& file);
+/// Reads and checks a map with its tilesets and templates; throws SceneError. The tilesets and
+/// templates it names must lie inside `root` (the assets folder).
+TiledMap loadTiledMap(const std::string& file, const std::string& root);
+/// The same from text already read (`file` names it and anchors relative tileset paths); an empty
+/// `root` is the map's own folder.
+TiledMap parseTiledMap(const std::string& text, const std::string& file, const std::string& root = "");
 
 }  // namespace tw

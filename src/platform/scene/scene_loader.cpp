@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "platform/scene/asset_paths.h"
 #include "platform/scene/asset_store.h"
 #include "platform/scene/map_builder.h"
 #include "platform/scene/scene_error.h"
@@ -182,22 +184,37 @@ void PathSaveContext::componentRef(const Component* c, Json& out) {
 
 // ---------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The file of a plain name in one folder of the assets: nullopt when there is none (or it is no
+// regular file); throws when the name itself is not allowed.
+std::optional<std::string> namedFile(const std::string& folder, const std::string& name, const char* kind) {
+  if (const std::optional<std::string> fault = plainNameFault(name))
+    throw SceneError("not a " + std::string(kind) + " name: " + quoteForMessage(Json(name)) + " (" + *fault +
+                     ")");
+  std::error_code ec;
+  const std::string file = folder + "/" + name + ".json";
+  return std::filesystem::is_regular_file(file, ec) ? std::optional<std::string>(file) : std::nullopt;
+}
+
+}  // namespace
+
 SceneLoader::Parsed SceneLoader::parseScene(const std::string& name) const {
-  const std::string file = scenes_.assetsDir() + "/scenes/" + name + ".json";
-  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos)
-    throw SceneError("not a scene name: \"" + name + "\"");
-  if (!std::filesystem::exists(file)) throw SceneError(file + ": no such scene \"" + name + "\"");
+  const std::string folder = scenes_.assetsDir() + "/scenes";
+  const std::optional<std::string> found = namedFile(folder, name, "scene");
+  const std::string file = found ? *found : folder + "/" + name + ".json";
+  if (!found) throw SceneError(file + ": no such scene \"" + name + "\"");
   Parsed parsed{name, file, parseFile(file), nullptr};
   if (!parsed.doc.is_object() || !parsed.doc.contains("objects") || !parsed.doc["objects"].is_array())
     throw SceneError(file + ": expected {\"objects\": [...]}");
   if (parsed.doc.contains("map")) {
     const Json& map = parsed.doc["map"];
-    const std::string mapName = map.is_string() ? map.get<std::string>() : std::string();
-    if (mapName.empty() || mapName.front() == '/' || mapName.find("..") != std::string::npos)
+    if (!map.is_string())
       throw SceneError(file + ": map: expected a map file under assets/maps/, found " + quoteForMessage(map));
-    const std::string mapFile = scenes_.assetsDir() + "/maps/" + mapName;
-    if (!std::filesystem::exists(mapFile)) throw SceneError(file + ": map: no map " + mapFile);
-    parsed.map = std::make_shared<const TiledMap>(loadTiledMap(mapFile));
+    const std::string maps = scenes_.assetsDir() + "/maps";
+    const std::string mapFile =
+        resolveAssetFile(maps, maps, map.get<std::string>(), file + ": map", "map file");
+    parsed.map = std::make_shared<const TiledMap>(loadTiledMap(mapFile, scenes_.assetsDir()));
   }
   return parsed;
 }
@@ -210,8 +227,42 @@ void SceneLoader::abandonBuild(size_t rootsBefore) {
   store_.freeDestroyed();
 }
 
-void SceneLoader::buildScene(const Parsed& parsed) {
+namespace {
+
+// One load under way: the outermost one starts the object count afresh.
+class LoadScope {
+ public:
+  LoadScope(int& depth, size_t& objects) : depth_(depth) {
+    if (depth_++ == 0) objects = 0;
+  }
+  ~LoadScope() { --depth_; }
+  LoadScope(const LoadScope&) = delete;
+  LoadScope& operator=(const LoadScope&) = delete;
+
+ private:
+  int& depth_;
+};
+
+size_t treeSize(const GameObject& o) {
+  size_t n = 1;
+  for (const GameObject* child : o.children())
+    if (child->alive()) n += treeSize(*child);
+  return n;
+}
+
+}  // namespace
+
+void SceneLoader::spendObjects(size_t count, const std::string& what) {
+  size_t& used = scenes_.objectsThisLoad_;
+  if (count > kMaxObjectsPerLoad - std::min(used, kMaxObjectsPerLoad))
+    throw SceneError(file_ + ": " + what + ": one load may make at most " +
+                     std::to_string(kMaxObjectsPerLoad) + " objects (copies of copies multiply)");
+  used += count;
+}
+
+void SceneLoader::buildScene(const Parsed& parsed, bool trial) {
   file_ = parsed.file;
+  const LoadScope scope(scenes_.loadsUnderWay_, scenes_.objectsThisLoad_);
   const size_t rootsBefore = store_.roots().size();
   store_.beginBuild();
   try {
@@ -233,9 +284,17 @@ void SceneLoader::buildScene(const Parsed& parsed) {
     // Every value is checked before use; this is the net that keeps the file in the message regardless.
     abandonBuild(rootsBefore);
     throw SceneError(file_ + ": " + e.what());
-  } catch (...) {
+  } catch (const SceneError&) {
     abandonBuild(rootsBefore);
     throw;
+  } catch (const std::exception& e) {
+    // A failure of the machine (memory, the file system) while building: still this file's fault.
+    abandonBuild(rootsBefore);
+    throw SceneError(file_ + ": cannot be built: " + e.what());
+  }
+  if (trial) {
+    abandonBuild(rootsBefore);
+    return;
   }
   store_.endBuild();
   for (GameObject* root : batchRoots_)
@@ -257,15 +316,16 @@ SceneLoader::Tree SceneLoader::parseTree(const std::string& file, const Json& j)
 const GameObject& SceneLoader::resourceTemplate(const std::string& name) {
   auto it = scenes_.templates_.find(name);
   if (it != scenes_.templates_.end()) return *it->second.root;
-  const std::string file = scenes_.assetsDir() + "/resources/" + name + ".json";
-  if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
-      !std::filesystem::exists(file))
-    throw SceneError(file + ": no loadable object \"" + name + "\"");
+  const std::string folder = scenes_.assetsDir() + "/resources";
+  const std::optional<std::string> found = namedFile(folder, name, "loadable object");
+  const std::string file = found ? *found : folder + "/" + name + ".json";
+  if (!found) throw SceneError(file + ": no loadable object \"" + name + "\"");
   if (std::find(resourcesLoading_.begin(), resourcesLoading_.end(), name) != resourcesLoading_.end()) {
     std::string chain;
     for (const std::string& loading : resourcesLoading_) chain += loading + " -> ";
     throw SceneError(file + ": loadable object \"" + name + "\" contains itself: " + chain + name);
   }
+  const LoadScope scope(scenes_.loadsUnderWay_, scenes_.objectsThisLoad_);
   store_.beginBuild();
   resourcesLoading_.push_back(name);
   try {
@@ -288,9 +348,7 @@ const GameObject& SceneLoader::resourceTemplate(const std::string& name) {
 const GameObject* SceneLoader::findTemplate(const std::string& name) {
   auto it = scenes_.sceneTemplates_.find(name);
   if (it != scenes_.sceneTemplates_.end()) return it->second.root;
-  const std::string file = scenes_.assetsDir() + "/resources/" + name + ".json";
-  if (name.find('/') != std::string::npos || name.find("..") != std::string::npos ||
-      !std::filesystem::exists(file))
+  if (plainNameFault(name) || !namedFile(scenes_.assetsDir() + "/resources", name, "loadable object"))
     return nullptr;
   return &resourceTemplate(name);
 }
@@ -359,6 +417,7 @@ GameObject& SceneLoader::buildObject(const Json& j, GameObject* parent, Tree* tr
     object = &copyTree(namedTemplate(ref, where), parent, tree);
     if (!name.empty()) object->setName(name);
   } else {
+    spendObjects(1, joinPath(parentPath, name.substr(0, 120)));
     object = &makeObject(name, parent, tree);
   }
   const std::string path = joinPath(parentPath, object->name());
@@ -522,6 +581,8 @@ void SceneLoader::applyOverrides(GameObject& o, const Json& list, const std::str
 }
 
 GameObject& SceneLoader::copyTree(const GameObject& source, GameObject* parent, Tree* tree) {
+  // Counted whole before the first object is made: a refused copy costs nothing.
+  spendObjects(treeSize(source), "a copy of \"" + source.name().substr(0, 120) + "\"");
   copyMaps_.push_back(std::make_unique<CopyMap>());
   return copyInto(source, parent, tree, *copyMaps_.back());
 }
@@ -582,6 +643,7 @@ void SceneLoader::loadPending() {
 
 GameObject& SceneLoader::instantiate(const GameObject& source, GameObject* parent, const std::string& name) {
   file_ = "copy of " + source.path();
+  const LoadScope scope(scenes_.loadsUnderWay_, scenes_.objectsThisLoad_);
   store_.beginBuild();
   GameObject* copy = nullptr;
   try {

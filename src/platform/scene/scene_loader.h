@@ -48,8 +48,9 @@ class SceneLoader {
   };
   /// Reads and parses a scene file; nothing in the running scene changes.
   Parsed parseScene(const std::string& name) const;
-  /// Builds the parsed scene's objects, sets their fields and brings them to life.
-  void buildScene(const Parsed& parsed);
+  /// Builds the parsed scene's objects, sets their fields and brings them to life; with `trial`, takes
+  /// them down again instead (see SceneManager::checkScene).
+  void buildScene(const Parsed& parsed, bool trial = false);
   /// The template of a loadable object, loaded on first use and kept for the run.
   const GameObject& resourceTemplate(const std::string& name);
   /// A live deep copy of `source` with its internal references remapped.
@@ -81,6 +82,8 @@ class SceneLoader {
   void applyOverrides(GameObject& o, const Json& list, const std::string& where);
   void loadPending();
   void abandonBuild(size_t rootsBefore);
+  /// Counts `count` more objects against the load's budget; throws SceneError past it.
+  void spendObjects(size_t count, const std::string& what);
   const GameObject& namedTemplate(const Json& ref, const std::string& where);
   GameObject* resolvePath(const std::string& path) const;
   Tree parseTree(const std::string& file, const Json& j);
@@ -114,6 +117,9 @@ class PathSaveContext : public SaveContext {
 /// both keep a hostile or broken file from taking the memory or the stack.
 inline constexpr size_t kMaxDataFileBytes = 16u << 20;
 inline constexpr int kMaxJsonDepth = 256;
+/// The most objects one load (a scene with its map, a loadable object, a copy) may make: copies of
+/// copies grow a small file's objects without bound.
+inline constexpr size_t kMaxObjectsPerLoad = 50000;
 
 /// A whole file's bytes; throws SceneError when it cannot be read, is not a regular file or is too large.
 std::string readTextFile(const std::string& path);

@@ -12,13 +12,44 @@ SceneManager::SceneManager(Runtime& runtime, ObjectStore& objects, std::string a
 
 SceneManager::~SceneManager() = default;
 
+namespace {
+
+// Reading a scene and its map: a failure of the machine rather than of the data (a name the file
+// system refuses, memory) is reported like bad data, naming the scene.
+SceneLoader::Parsed parseNamed(SceneLoader& loader, const std::string& assetsDir, const std::string& name) {
+  try {
+    return loader.parseScene(name);
+  } catch (const SceneError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw SceneError(assetsDir + "/scenes/" + name.substr(0, 120) + ".json: cannot be read: " + e.what());
+  }
+}
+
+}  // namespace
+
 void SceneManager::loadSceneNow(const std::string& name) {
   pendingScene_.clear();
   SceneLoader loader(*this);
-  const SceneLoader::Parsed parsed = loader.parseScene(name);  // a bad file leaves the running scene alone
+  const SceneLoader::Parsed parsed = parseNamed(loader, assetsDir_, name);  // the running scene stays
   unloadScene();
   activeScene_ = name;
   loader.buildScene(parsed);
+}
+
+void SceneManager::checkScene(const std::string& name) {
+  SceneLoader loader(*this);
+  const SceneLoader::Parsed parsed = parseNamed(loader, assetsDir_, name);
+  // The trial builds its own templates; the running scene's wait aside and come back whatever happens.
+  std::map<std::string, TemplateTree> running = std::move(sceneTemplates_);
+  sceneTemplates_.clear();
+  try {
+    loader.buildScene(parsed, true);
+  } catch (...) {
+    sceneTemplates_ = std::move(running);
+    throw;
+  }
+  sceneTemplates_ = std::move(running);
 }
 
 void SceneManager::performRequestedLoad() {
@@ -26,7 +57,7 @@ void SceneManager::performRequestedLoad() {
   SceneLoader loader(*this);
   SceneLoader::Parsed parsed;
   try {
-    parsed = loader.parseScene(name);
+    parsed = parseNamed(loader, assetsDir_, name);
   } catch (const SceneError& e) {
     // A scene that is not there (a stale saved name, a typo in a level) must not end the game: the
     // running scene stays, untouched, and the error is logged. Broken data found while building still

@@ -28,6 +28,10 @@ class SceneManager {
   void loadScene(const std::string& name) { pendingScene_ = name; }
   /// Loads at once; throws SceneError on bad data. For start-up and tests.
   void loadSceneNow(const std::string& name);
+  /// Reads and builds the scene as loadSceneNow would, then throws the result away: the running
+  /// scene is untouched and no component of the new one comes to life. Throws SceneError on bad
+  /// data, so that a reload can refuse it and keep the scene that runs.
+  void checkScene(const std::string& name);
   /// The frame's last phase: a scene that is missing or unreadable is refused with an error line and
   /// the running scene stays; a scene with bad data inside throws SceneError.
   void performRequestedLoad();
@@ -61,6 +65,10 @@ class SceneManager {
   std::map<std::string, TemplateTree> sceneTemplates_;  // the running scene's templates
   std::string pendingScene_;
   std::string activeScene_;
+  /// Objects made by the load under way, against kMaxObjectsPerLoad, and how many loads are nested
+  /// in it (a scene loads its loadable objects).
+  size_t objectsThisLoad_ = 0;
+  int loadsUnderWay_ = 0;
 };
 
 }  // namespace tw
