@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/vocabulary.h"
 #include "enemies/object_movement.h"
-#include "flow/vocabulary.h"
 #include "platform/core/game.h"
 #include "platform/physics/physics2d.h"
 #include "platform/present/animator.h"

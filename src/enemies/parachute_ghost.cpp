@@ -1,8 +1,8 @@
 #include "enemies/parachute_ghost.h"
 
+#include "common/vocabulary.h"
 #include "enemies/ghosts.h"
 #include "enemies/object_movement.h"
-#include "flow/vocabulary.h"
 #include "platform/core/game.h"
 #include "platform/present/animator.h"
 

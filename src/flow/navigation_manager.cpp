@@ -1,7 +1,7 @@
 #include "flow/navigation_manager.h"
 
-#include "flow/saved_keys.h"
-#include "flow/vocabulary.h"
+#include "common/saved_keys.h"
+#include "common/vocabulary.h"
 #include "platform/core/game.h"
 #include "platform/present/ui.h"
 

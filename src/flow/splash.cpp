@@ -1,6 +1,6 @@
 #include "flow/splash.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "platform/core/game.h"
 #include "platform/present/audio_source.h"
 

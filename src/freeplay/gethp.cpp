@@ -1,6 +1,6 @@
 #include "freeplay/gethp.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
 #include "platform/core/game.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "flow/saved_keys.h"
-#include "flow/vocabulary.h"
+#include "common/saved_keys.h"
+#include "common/vocabulary.h"
 #include "freeplay/gamemanager.h"
 #include "platform/core/game.h"
 #include "platform/present/audio_source.h"

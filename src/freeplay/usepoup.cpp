@@ -1,6 +1,6 @@
 #include "freeplay/usepoup.h"
 
-#include "flow/vocabulary.h"
+#include "common/vocabulary.h"
 #include "flow/world_manager.h"
 #include "freeplay/gamemanager.h"
 #include "freeplay/ui_data.h"
