@@ -21,7 +21,8 @@ constexpr double kFrame = 0.02;
 std::set<std::string> shippedLevels() {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(fs::path(TW_ASSETS_DIR) / "scenes"))
-    if (entry.path().extension() == ".json" && entry.path().stem() != "Main Menu")
+    // Level scenes bear their world's name; the splash and the menu are not levels.
+    if (entry.path().extension() == ".json" && entry.path().stem().string().rfind("WORLD ", 0) == 0)
       names.insert(entry.path().stem().string());
   return names;
 }

@@ -55,6 +55,8 @@ TEST(WorldProof, TheFirstWorldFromItsSpawnPointToTheCompletePanel) {
   EXPECT_EQ(dump["scene"], "WORLD 01-2");
   EXPECT_EQ(object(dump, "Canvas/Complete Panel")["active"], true);
   EXPECT_EQ(object(dump, "Canvas/Navigation Panel")["active"], true);
+  EXPECT_EQ(object(dump, "Canvas/Complete Panel/Result")["components"][1]["fields"]["text"],
+            "你已成功通关\nWORLD 01\n使用 3 条命.");
   // Through the pole, its foot and the castle of section 1.
   EXPECT_GE(countLines(dump, "进入===========Goal/Pole"), 1);
   EXPECT_GE(countLines(dump, "进入===========Goal/Bottom"), 1);
