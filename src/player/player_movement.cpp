@@ -93,7 +93,7 @@ void PlayerMovement::describe(tw::TypeBuilder<PlayerMovement>& t) {
 // ---- creation and each frame -------------------------------------------------------------------
 
 void PlayerMovement::onCreate() {
-  t_WorldManager = runtime().findFirst<WorldManager>();
+  t_WorldManager = tw::optional(runtime().findFirst<WorldManager>());
   findParts();
 }
 
@@ -142,7 +142,7 @@ void PlayerMovement::showDashSeconds() {
 
 void PlayerMovement::animate() {
   RunnerMovement::animate();
-  m_Animator->setBool(anim::isCrouching, isCrouching);
+  if (m_Animator) m_Animator->setBool(anim::isCrouching, isCrouching);
 }
 
 // ---- scripted motions -------------------------------------------------------------------------

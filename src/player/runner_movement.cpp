@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/vocabulary.h"
+#include "platform/core/scene_parts.h"
 #include "platform/present/rendering.h"
 #include "player/merged_input.h"
 
@@ -69,7 +70,7 @@ void RunnerMovement::findParts() {
   m_GroundCheck1 = gameObject().findChild(children::GroundCheck1);
   m_GroundCheck2 = gameObject().findChild(children::GroundCheck2);
   m_CircleCollider2D = getComponent<tw::CircleCollider2D>();
-  m_Animator = getComponent<tw::Animator>();
+  m_Animator = tw::optional(getComponent<tw::Animator>());
   m_Rigidbody2D = getComponent<tw::RigidBody2D>();
   normalGravity = m_Rigidbody2D->getGravityScale();
   dashButtonReleased = true;
@@ -222,6 +223,7 @@ void RunnerMovement::face() {
 }
 
 void RunnerMovement::animate() {
+  if (!m_Animator) return;
   tw::Animator& animator = *m_Animator;
   animator.setBool(anim::isJumping, isJumping);
   animator.setBool(anim::isFalling, isFalling && !isJumping);
@@ -297,7 +299,7 @@ void RunnerMovement::FreezeAndDie() {
   isDying = true;
   tw::RigidBody2D& body = *m_Rigidbody2D;
   body.setVelocity({body.velocity().x, kDeathLaunchSpeedY});
-  m_Animator->setTrigger(anim::respawn);
+  if (m_Animator) m_Animator->setTrigger(anim::respawn);
 }
 
 }  // namespace game
