@@ -6,11 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "desktop_host.h"
 #include "options.h"
 #include "platform/core/component_type.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input_script.h"
-#include "platform/services/desktop_host.h"
+#include "platform/input/script_recorder.h"
 
 namespace app {
 
@@ -22,14 +23,15 @@ std::string assetsFolder(const Options& options);
 /// rest on to this one.
 class RunFrontEnd : public tw::FrontEnd {
  public:
-  RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<double()> now, tw::RewardAnswer answer,
+  RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<double()> now, RewardAnswer answer,
               double delay);
   tw::HostBridge* host() override { return &host_; }
+  DesktopHost& desktopHost() { return host_; }
   std::unique_ptr<tw::AudioClip> loadClip(const std::string& name) override;
 
  private:
   std::string assetsDir_;
-  tw::DesktopHost host_;
+  DesktopHost host_;
 };
 
 class Session {
@@ -58,6 +60,7 @@ class Session {
   std::unique_ptr<RunFrontEnd> frontEnd_;
   tw::InputScript script_;
   std::ofstream record_;
+  std::unique_ptr<tw::ScriptRecorder> recorder_;
 };
 
 }  // namespace app
