@@ -2,7 +2,9 @@
 // The pictures Tiled shows for our tilesets, made from our pixel art: a tileset (.tsj) names the
 // sprite of each tile ("sprite" property, or the stem of a collection tile's own image), and this
 // writes the tileset's image (a grid tileset) or each tile's image (an image collection) from the
-// first frame of those sprites. The sprites stay the source; the PNGs are what the editor reads.
+// first frame of those sprites. A collection tile with a class and no "sprite" (the tileset of
+// object pictures) shows that loadable object (assets/resources/CLASS.json) as the game draws it,
+// centred on its origin. The sprites stay the source; the PNGs are what the editor reads.
 
 #include <filesystem>
 #include <string>

@@ -19,7 +19,7 @@ void FramePictures::write(tw::Runtime& rt, const std::string& path, bool debug) 
   });
   tw::DrawList list;
   tw::collectFrame(rt, list, debug);
-  tw::OnScreenControls().draw(rt, list);  // the same picture a window shows, controls at rest
+  rt.inputQueue().controls().draw(rt, list);  // the same picture a window shows
   renderer_.options().debugOverlay = debug;
   renderer_.draw(list);
   std::string error;

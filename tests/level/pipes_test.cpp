@@ -59,6 +59,24 @@ TEST_F(PipesTest, StandingOnTheMouthShowsTheCrouchButtonAndWalkingOffHidesIt) {
   EXPECT_FALSE(warp->entered);
 }
 
+// A hard landing puts the cat's box on the mouth first and then its round feet: the cat touches the
+// mouth all along, so the button stays up every frame it stands there.
+TEST_F(PipesTest, StandingStillOnTheMouthAfterAJumpKeepsTheButtonShownEveryFrame) {
+  for (float height : {0.8f, 2.0f, 3.0f, 4.0f}) {
+    SCOPED_TRACE(height);
+    const tw::Vec3 mouth = warp->gameObject().position();
+    neko().setPosition({mouth.x + 0.25f, mouth.y + height, 0.0f});
+    ASSERT_GT(runUntil([&] { return warp->isPlayer; }, 2.0), 0.0);
+    for (int frame = 0; frame < 60; ++frame) {
+      run(kFrame);
+      ASSERT_TRUE(warp->isPlayer) << "frame " << frame;
+      ASSERT_EQ(crouchButtonScale(), 1.0f) << "frame " << frame;
+    }
+    neko().setPosition({10.0f, 2.5f, 0.0f});
+    run(0.2);
+  }
+}
+
 TEST_F(PipesTest, CrouchingSinksTheMouthToTheStopThenLoadsTheSideScene) {
   standOn(*warp);
   crouch(true);

@@ -127,6 +127,11 @@ TEST_F(MapScene, ObjectsAreCopiesOfTheirClassWithTypedPropertiesAndReferences) {
   EXPECT_EQ(bush->sprite->name, "bush");
   EXPECT_EQ(bush->size, Vec2(2, 1));
   EXPECT_EQ(bush->sortingLayerName, "Background");
+  // A tile object from a tileset of object pictures, without a class of its own, is of its tile's
+  // class, as the editor shows it: a copy of it, placed by its centre.
+  GameObject& pictured = at("Things/Pictured Crate");
+  EXPECT_NE(pictured.getComponent<Recorder>(), nullptr);
+  EXPECT_EQ(pictured.position(), Vec3(7.5f, 0.5f, 0));
 }
 
 TEST_F(MapScene, TheMapsTopLeftIsTheLevelsTopLeftAndTilesKeepTheirCells) {

@@ -1,9 +1,13 @@
 // Every shipped map and tileset, read by our loader and by Tiled itself: what the editor opens is
-// what the game plays, and the pictures the editor shows are our sprites.
+// what the game plays, the pictures the editor shows are our sprites, and the previews in docs/
+// are what Tiled draws of the maps today.
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -33,7 +37,7 @@ std::string contents(const TiledMap& map) {
   for (const MapTileset& set : map.tilesets) {
     s << "tileset " << set.name << " " << set.firstGid << "\n";
     for (const MapTile& t : set.tiles)
-      s << " " << t.sprite << "|" << t.tag << "|" << t.layer << "|" << t.solid;
+      s << " " << t.sprite << "|" << t.tag << "|" << t.layer << "|" << t.solid << "|" << t.type;
     s << "\n";
   }
   auto layers = [&](const std::vector<MapLayer>& list, auto&& self) -> void {
@@ -54,6 +58,42 @@ std::string contents(const TiledMap& map) {
   };
   layers(map.layers, layers);
   return s.str();
+}
+
+// docs/previews/WORLD-SECTION.png for assets/maps/WORLD/SECTION.tmj, as scripts/previews names it.
+fs::path previewOf(const fs::path& map) {
+  const fs::path root = fs::path(TW_ASSETS_DIR).parent_path();
+  return root / "docs" / "previews" /
+         (map.parent_path().filename().string() + "-" + map.stem().string() + ".png");
+}
+
+// "" when two PNG files hold the same pixels, else how they differ.
+std::string samePicture(const fs::path& a, const fs::path& b) {
+  auto load = [](const fs::path& file) -> SDL_Surface* {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+  };
+  SDL_Surface* x = load(a);
+  SDL_Surface* y = load(b);
+  std::string problem;
+  if (!x || !y) {
+    problem = "cannot read " + (x ? b : a).string();
+  } else if (x->w != y->w || x->h != y->h) {
+    problem = "the map draws " + std::to_string(x->w) + "x" + std::to_string(x->h) + ", the preview is " +
+              std::to_string(y->w) + "x" + std::to_string(y->h);
+  } else {
+    for (int row = 0; row < x->h && problem.empty(); ++row)
+      if (std::memcmp(static_cast<const uint8_t*>(x->pixels) + row * x->pitch,
+                      static_cast<const uint8_t*>(y->pixels) + row * y->pitch,
+                      static_cast<size_t>(x->w) * 4) != 0)
+        problem = "pixels differ from row " + std::to_string(row);
+  }
+  if (x) SDL_FreeSurface(x);
+  if (y) SDL_FreeSurface(y);
+  return problem;
 }
 
 int tool(const std::string& command, const fs::path& log) {
@@ -85,6 +125,10 @@ TEST(ShippedMaps, OurLoaderAndTiledReadEveryMapAlike) {
     ASSERT_EQ(tool("tmxrasterizer '" + map.string() + "' '" + png.string() + "'", dir / "raster.log"), 0)
         << testing_support::readBytes(dir / "raster.log");
     EXPECT_GT(fs::file_size(png), 1000u);
+    // The preview the README shows is this very picture: a map changed without `make previews` fails.
+    const fs::path preview = previewOf(map);
+    EXPECT_EQ(samePicture(png, preview), "")
+        << preview.string() << " is stale or missing: run `make previews` and commit it";
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/physics/physics_system.h"
 #include "scene_physics/scene_physics_util.h"
 
@@ -83,6 +85,52 @@ TEST(SceneContacts, CircleOnABoxCornerGetsASlantedUnitNormal) {
   EXPECT_GT(n.x, 0.2f);
   EXPECT_GT(n.y, 0.2f);
   EXPECT_FALSE(n == Vec2(0, 1) || n == Vec2(1, 0)) << n.x << ", " << n.y;
+}
+
+// A body of a box and a circle (a player's shape) rests on a block on both; then one lifts clear, comes
+// back, and the other lifts clear, as a hard landing or a crouch does. The two objects touch all along,
+// so each hears one begin and a persist every step, and, once the body leaves, one end; passing through
+// a zone is one enter and one exit.
+TEST(SceneContacts, AnObjectOfTwoCollidersTouchesAnotherAsOneWhileEitherTouches) {
+  auto rt = loadPhysicsScene("two_colliders");
+  ContactLog& block = logOf(*rt, "Block");
+  ContactLog& lander = logOf(*rt, "Lander");
+  GameObject& body = object(*rt, "Lander");
+  auto& box = *body.getComponent<BoxCollider2D>();
+  auto& circle = *body.getComponent<CircleCollider2D>();
+  ASSERT_TRUE(runUntil(*rt, block, "begin", "Lander"));
+  runSteps(*rt, 30);
+  const uint64_t landedAt = block.first("begin", "Lander")->frame;
+  box.setOffset({0, 0.1f});
+  runSteps(*rt, 5);
+  box.setOffset({0, 0});
+  runSteps(*rt, 5);
+  circle.setOffset({0, 0});
+  runSteps(*rt, 5);
+  for (const auto& [log, other] : {std::pair{&block, "Lander"}, std::pair{&lander, "Block"}}) {
+    SCOPED_TRACE(log->gameObject().name());
+    EXPECT_EQ(log->phaseRuns(other), "begin persist");
+    EXPECT_EQ(log->count("begin", other), 1);
+    std::set<uint64_t> persisted;
+    for (const ContactLog::Entry& e : log->entries)
+      if (e.phase == "persist" && e.frame > landedAt) persisted.insert(e.frame);
+    EXPECT_EQ(persisted.size(), rt->time().frame - landedAt) << "a step without a persist";
+  }
+
+  body.getComponent<RigidBody2D>()->setVelocity({0, 8});
+  runSteps(*rt, 5);
+  for (const auto& [log, other] : {std::pair{&block, "Lander"}, std::pair{&lander, "Block"}}) {
+    SCOPED_TRACE(log->gameObject().name());
+    EXPECT_EQ(log->phaseRuns(other), "begin persist end");
+    EXPECT_EQ(log->count("end", other), 1);
+  }
+
+  ContactLog& zone = logOf(*rt, "Zone");
+  ASSERT_TRUE(runUntil(*rt, zone, "exit", "Faller"));
+  EXPECT_EQ(zone.phaseRuns("Faller"), "enter stay exit");
+  EXPECT_EQ(zone.count("enter", "Faller"), 1);
+  EXPECT_EQ(zone.count("exit", "Faller"), 1);
+  EXPECT_EQ(logOf(*rt, "Faller").count("enter", "Zone"), 1);
 }
 
 // The collider sits on the body's own object, or on a child (the body's contacts still reach the body).

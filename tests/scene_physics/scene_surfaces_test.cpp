@@ -65,6 +65,49 @@ TEST(SceneRiders, RiderUnderAMovingPlatformRidesAlongAndStaysPutOnceReleased) {
   EXPECT_NEAR(rider.position().y, released.y, 0.02f);
 }
 
+// A collider on a child that has no body of its own goes where code moves the child, whatever kind of
+// body its parent has: what rests on it sinks with it without the contact ending, and once the child
+// slides away it is found at its new place only and what rested there falls.
+class SceneChildCollider : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SceneChildCollider, FollowsItsChildWhenCodeMovesIt) {
+  auto rt = loadPhysicsScene("child_lid");
+  const std::string kind = GetParam();
+  GameObject& base = object(*rt, kind + " Base");
+  GameObject& lid = *base.findChild("Lid");
+  GameObject& crate = object(*rt, kind + " Crate");
+  ContactLog& log = logOf(*rt, kind + " Crate");
+  runSteps(*rt, 40);
+  ASSERT_EQ(log.phaseRuns("Lid"), "begin persist") << "the crate is not resting on the lid";
+  const float restingGap = crate.position().y - lid.position().y;
+  const float lidStart = lid.position().y;
+
+  // Sunk step by step with what stands on it, as a pipe's mouth takes the player down.
+  for (int i = 0; i < 10; ++i) {
+    lid.setLocalPosition(lid.localPosition() + Vec3(0.0f, -0.05f));
+    crate.setPosition(crate.position() + Vec3(0.0f, -0.05f));
+    rt->tick(kStep);
+    ASSERT_NEAR(crate.position().y - lid.position().y, restingGap, 0.01f) << "step " << i;
+  }
+  EXPECT_NEAR(lid.position().y, lidStart - 0.5f, 0.01f);
+  EXPECT_EQ(log.phaseRuns("Lid"), "begin persist") << "the contact broke off while the lid sank";
+
+  const Vec2 before = lid.position().xy();
+  const float standing = crate.position().y;
+  lid.setLocalPosition(lid.localPosition() + Vec3(3.0f, 0.0f));
+  runSteps(*rt, 1);
+  const LayerMask all = layerMask(*rt, {"Ground"});
+  const Collider* atNewPlace = overlapPoint(*rt, lid.position().xy(), all);
+  EXPECT_TRUE(atNewPlace && &atNewPlace->gameObject() == &lid) << "the lid's collider is not at the lid";
+  EXPECT_EQ(overlapPoint(*rt, before + Vec2(0.8f, 0.0f), all), nullptr) << "the lid's collider stayed behind";
+  runSteps(*rt, 30);
+  EXPECT_LT(crate.position().y, standing - 0.5f) << "the crate still stands on the lid's old place";
+  EXPECT_EQ(log.phaseRuns("Lid"), "begin persist end");
+}
+
+INSTANTIATE_TEST_SUITE_P(ParentKinds, SceneChildCollider, ::testing::Values("Static", "Kinematic", "Dynamic"),
+                         [](const auto& suite) { return std::string(suite.param); });
+
 TEST(SceneTiles, SlidingOverFiftyTileObjectsNeverMeetsASideNorSlows) {
   auto rt = loadPhysicsScene("tiles");
   GameObject& runner = object(*rt, "Runner");

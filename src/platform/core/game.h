@@ -50,6 +50,7 @@ class GameRuntime {
   Input& input() { return input_; }
   /// Identifier, platform kind, links and quitting.
   AppServices& app() { return app_; }
+  const AppServices& app() const { return app_; }
   /// The run's seeded random source.
   Random& random() { return random_; }
   /// The physics of the scene (queries, layers), or null when none is installed.

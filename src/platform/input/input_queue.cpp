@@ -4,6 +4,15 @@
 #include "platform/present/ui.h"
 
 namespace tw {
+namespace {
+
+/// A key or controller pressed (a button, or an axis pushed away from rest): not a touch player.
+bool putsTouchControlsAside(const InputEvent& e) {
+  if (e.source == InputEvent::Source::OnScreen) return false;
+  return e.verb == InputEvent::Verb::Press || (e.verb == InputEvent::Verb::Axis && e.value != 0.0f);
+}
+
+}  // namespace
 
 void InputQueue::drain(Runtime& rt) {
   if (pending_.empty()) return;
@@ -22,6 +31,7 @@ void InputQueue::handle(Runtime& rt, const InputEvent& e) {
   InputRegistry& registry =
       e.source == InputEvent::Source::OnScreen ? rt.input().onScreen : rt.input().engine;
   const std::string& name = e.name;
+  if (putsTouchControlsAside(e)) controls_.deviceUsed();
   switch (e.verb) {
     case Verb::Axis:
       registry.setAxis(e.source == InputEvent::Source::Joystick ? name + "X360" : name, e.value);

@@ -12,12 +12,19 @@ namespace {
 // Canvas layout of the 1280x720 reference canvas.
 constexpr float kStickX = 150, kStickY = 590, kStickRadius = 90;
 constexpr float kJumpX = 1150, kJumpY = 600, kJumpRadius = 70;
+/// Canvas units a mouse press on hidden controls must travel before it counts as a drag on them.
+constexpr float kDragStart = 12;
 
 bool inside(float x, float y, float cx, float cy, float r) {
   return std::hypot(x - cx, y - cy) <= r;
 }
 
 }  // namespace
+
+bool OnScreenControls::shown(const Runtime& rt) const {
+  if (visibility_ == Visibility::PlatformDefault) return rt.app().platform == "android";
+  return visibility_ == Visibility::Shown;
+}
 
 void OnScreenControls::steer(Runtime& rt, float x) {
   knobOffset_ = std::clamp((x - kStickX) / kStickRadius, -1.0f, 1.0f);
@@ -26,29 +33,62 @@ void OnScreenControls::steer(Runtime& rt, float x) {
   rt.input().onScreen.setAxis("Horizontal", value);
 }
 
-void OnScreenControls::pointerDown(Runtime& rt, long id, float x, float y) {
-  Pointer p;
+OnScreenControls::Target OnScreenControls::controlAt(Runtime& rt, float x, float y,
+                                                     VirtualButton** widget) const {
   const bool controls = sceneWantsControls(rt);
-  if (controls && inside(x, y, kStickX, kStickY, kStickRadius * 1.3f)) {
-    p.target = Target::Stick;
-    steer(rt, x);
-  } else if (controls && inside(x, y, kJumpX, kJumpY, kJumpRadius)) {
-    p.target = Target::Jump;
-    jumpHeld_ = true;
-    rt.input().onScreen.press("Jump");
-  } else if (VirtualButton* v = UiSystem::controlAt(rt, x, y)) {
-    p.target = Target::Widget;
-    p.widget = v;
-    v->pointerDown();
-  } else {
+  if (controls && inside(x, y, kStickX, kStickY, kStickRadius * 1.3f)) return Target::Stick;
+  if (controls && inside(x, y, kJumpX, kJumpY, kJumpRadius)) return Target::Jump;
+  *widget = UiSystem::controlAt(rt, x, y);
+  return *widget ? Target::Widget : Target::None;
+}
+
+void OnScreenControls::take(Runtime& rt, Pointer& p, Target target, float x) {
+  p.target = target;
+  switch (target) {
+    case Target::Stick:
+      steer(rt, x);
+      break;
+    case Target::Jump:
+      jumpHeld_ = true;
+      rt.input().onScreen.press("Jump");
+      break;
+    case Target::Widget:
+      if (VirtualButton* v = p.widget.get()) v->pointerDown();
+      break;
+    case Target::None:
+    case Target::Pending:
+      break;
+  }
+}
+
+void OnScreenControls::pointerDown(Runtime& rt, long id, float x, float y) {
+  // A finger on the screen is the clearest sign of a touch player.
+  if (id >= 0) visibility_ = Visibility::Shown;
+  Pointer p;
+  VirtualButton* widget = nullptr;
+  const Target under = controlAt(rt, x, y, &widget);
+  p.widget = widget;
+  if (under == Target::None) {
     UiSystem::clickAt(rt, x, y);
+  } else if (shown(rt)) {
+    take(rt, p, under, x);
+  } else {
+    p.target = Target::Pending;
+    p.pending = under;
+    p.downX = x, p.downY = y;
   }
   pointers_[id] = p;
 }
 
-void OnScreenControls::pointerMove(Runtime& rt, long id, float x, float) {
+void OnScreenControls::pointerMove(Runtime& rt, long id, float x, float y) {
   auto it = pointers_.find(id);
-  if (it != pointers_.end() && it->second.target == Target::Stick) steer(rt, x);
+  if (it == pointers_.end()) return;
+  Pointer& p = it->second;
+  if (p.target == Target::Pending && std::hypot(x - p.downX, y - p.downY) >= kDragStart) {
+    visibility_ = Visibility::Shown;
+    take(rt, p, p.pending, x);
+  }
+  if (p.target == Target::Stick) steer(rt, x);
 }
 
 void OnScreenControls::pointerUp(Runtime& rt, long id) {
@@ -66,6 +106,10 @@ void OnScreenControls::pointerUp(Runtime& rt, long id) {
     case Target::Widget:
       if (VirtualButton* v = it->second.widget.get()) v->pointerUp();
       break;
+    case Target::Pending:
+      // A press that never became a drag on the hidden controls was a click on what lies there.
+      UiSystem::clickAt(rt, it->second.downX, it->second.downY);
+      break;
     case Target::None:
       break;
   }
@@ -79,7 +123,7 @@ bool OnScreenControls::sceneWantsControls(Runtime& rt) {
 }
 
 void OnScreenControls::draw(Runtime& rt, DrawList& list) const {
-  if (!sceneWantsControls(rt)) return;
+  if (!shown(rt) || !sceneWantsControls(rt)) return;
   auto widget = [&](const char* sprite, float cx, float cy, float r, float alpha) {
     DrawWidget w;
     w.kind = DrawWidget::Kind::Image;

@@ -1,6 +1,6 @@
 // PhysicsWorld: collider calls. A collider is rebuilt as a new engine fixture whenever its shape or
-// kind changes; because events come from comparing touching pairs between steps, a pair that still
-// touches after the rebuild keeps reporting Persist.
+// kind changes (a move on its body keeps its fixture); because events come from comparing touching
+// pairs between steps, a pair that still touches after the rebuild keeps reporting Persist.
 
 #include <algorithm>
 
@@ -14,6 +14,12 @@ namespace {
 // Degenerate shapes trip the engine's asserts (zero area), so sizes have a floor.
 constexpr float kMinHalfExtent = 0.005f;
 constexpr float kMinRadius = 0.005f;
+
+void shapeBox(b2PolygonShape& box, const ColliderDesc& d) {
+  const float hx = std::max(std::abs(d.size.x) * 0.5f, kMinHalfExtent);
+  const float hy = std::max(std::abs(d.size.y) * 0.5f, kMinHalfExtent);
+  box.SetAsBox(hx, hy, tw::toB2(d.offset), 0.0f);
+}
 
 }  // namespace
 
@@ -38,9 +44,7 @@ void PhysicsWorld::Impl::createFixture(uint32_t index) {
     circle.m_radius = std::max(std::abs(d.radius), kMinRadius);
     def.shape = &circle;
   } else {
-    const float hx = std::max(std::abs(d.size.x) * 0.5f, kMinHalfExtent);
-    const float hy = std::max(std::abs(d.size.y) * 0.5f, kMinHalfExtent);
-    box.SetAsBox(hx, hy, tw::toB2(d.offset), 0.0f);
+    shapeBox(box, d);
     def.shape = &box;
   }
   def.density = d.trigger ? 0.0f : 1.0f;
@@ -77,9 +81,34 @@ void PhysicsWorld::Impl::rebuildFixture(uint32_t index) {
   if (slot.desc.enabled) createFixture(index);
 }
 
+void PhysicsWorld::Impl::moveFixture(uint32_t index) {
+  ColliderSlot& slot = colliders[index];
+  b2Shape* shape = slot.fixture->GetShape();
+  if (slot.circle)
+    static_cast<b2CircleShape*>(shape)->m_p = tw::toB2(slot.desc.offset);
+  else
+    shapeBox(*static_cast<b2PolygonShape*>(shape), slot.desc);
+  BodySlot& owner = bodies[slot.body];
+  applyMass(owner);
+  // Setting the body where it is refreshes its shapes in the broad phase and looks for new pairs;
+  // whatever the shape touched or now touches wakes to see its contact end or begin.
+  b2Body* b = owner.body;
+  b->SetTransform(b->GetPosition(), b->GetAngle());
+  wakeAround(b);
+}
+
 void PhysicsWorld::Impl::countOneWay(const ColliderDesc& desc, int delta) {
   if (!desc.oneWay.enabled) return;
   oneWayColliders += delta;
+}
+
+void PhysicsWorld::Impl::regroup(uint32_t bodyIndex, uint64_t group) {
+  if (group == 0) return;
+  const std::vector<uint32_t>& list = bodies[bodyIndex].colliders;
+  const auto members =
+      std::count_if(list.begin(), list.end(), [&](uint32_t c) { return colliders[c].desc.group == group; });
+  for (uint32_t c : list)
+    if (colliders[c].desc.group == group) colliders[c].grouped = members > 1;
 }
 
 void PhysicsWorld::Impl::freeCollider(uint32_t index) {
@@ -88,6 +117,7 @@ void PhysicsWorld::Impl::freeCollider(uint32_t index) {
   destroyFixture(slot);
   countOneWay(slot.desc, -1);
   slot.alive = false;
+  slot.grouped = false;
   freeColliders.push_back(index);
   --liveColliders;
 }
@@ -112,7 +142,9 @@ ColliderId PhysicsWorld::Impl::addCollider(BodyId bodyId, const ColliderDesc& de
   slot.desc = desc;
   slot.fixture = nullptr;
   slot.run = -1;
+  slot.grouped = false;
   owner->colliders.push_back(index);
+  regroup(bodyId.index, desc.group);
   countOneWay(desc, +1);
   ++liveColliders;
   if (desc.enabled) createFixture(index);
@@ -152,6 +184,7 @@ void PhysicsWorld::removeCollider(ColliderId id) {
   std::vector<uint32_t>& list = w.bodies[slot->body].colliders;
   list.erase(std::find(list.begin(), list.end(), id.index));
   w.freeCollider(id.index);
+  w.regroup(slot->body, slot->desc.group);
 }
 
 bool PhysicsWorld::exists(ColliderId id) const {
@@ -186,7 +219,10 @@ void PhysicsWorld::setOffset(ColliderId id, Vec2 offset) {
   ColliderSlot* slot = impl_->collider(id);
   if (!slot || impl_->locked()) return;
   slot->desc.offset = offset;
-  impl_->rebuildFixture(id.index);
+  if (slot->fixture && slot->run < 0)
+    impl_->moveFixture(id.index);
+  else
+    impl_->rebuildFixture(id.index);
 }
 
 void PhysicsWorld::setSize(ColliderId id, Vec2 size) {

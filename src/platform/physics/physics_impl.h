@@ -46,6 +46,7 @@ struct ColliderSlot {
   ColliderDesc desc;
   b2Fixture* fixture = nullptr;  ///< null while disabled or fused into a run
   int run = -1;                  ///< merged run holding it, or -1
+  bool grouped = false;          ///< another collider on its body has its group (ColliderDesc::group)
 };
 
 /// A run of mergeable static boxes fused into one engine shape.
@@ -150,6 +151,16 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   std::vector<ContactEvent> eventBuffers[2];
   int currentEvents = 0;
   std::vector<ContactEvent> endEvents;
+  /// Scratch of joinGroups: the events of grouped pairs by the pair of groups they join.
+  struct GroupedEvent {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    bool trigger = false;
+    bool end = false;
+    uint32_t at = 0;
+  };
+  std::vector<GroupedEvent> groupedEvents;
+  std::vector<uint8_t> droppedEnds;
   /// Counts up whenever this step's events may differ from the last step's in more than their
   /// points and normals (pairs, phases, triggers): listeners may keep what they made of them.
   uint64_t eventsLayout = 1;
@@ -194,7 +205,11 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   }
   void destroyFixture(ColliderSlot& slot);
   void rebuildFixture(uint32_t index);
+  /// Puts an existing engine shape at its slot's offset without making a new fixture.
+  void moveFixture(uint32_t index);
   void countOneWay(const ColliderDesc& desc, int delta);
+  /// Marks the colliders of `group` on the body grouped while there are two or more of them.
+  void regroup(uint32_t bodyIndex, uint64_t group);
   void freeCollider(uint32_t index);
   /// The collider a fixture stands for at a world point (merged runs pick the member by the point).
   uint32_t resolve(const b2Fixture* fixture, b2Vec2 point) const;
@@ -230,6 +245,12 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   /// An event built in place whose pair turned trigger or solid: the layout changed, and that event
   /// continues nothing.
   void triggerFlipped(size_t at, bool& sameLayout, const std::vector<ContactEvent>& events);
+  /// Either side of the event is one of a group of colliders.
+  bool grouped(const ContactEvent& event) const;
+  /// Makes each pair of groups one contact (see ColliderDesc::group): a begin while another pair of the
+  /// same two touched the step before, or a second begin of the step, persists; an end while another
+  /// pair still touches, or a second end of the step, is dropped.
+  void joinGroups(std::vector<ContactEvent>& events, std::vector<ContactEvent>& ends);
 
   // Engine callbacks.
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <tuple>
 
 #include "platform/physics/physics_impl.h"
 #include "platform/physics/physics_world.h"
@@ -412,6 +413,7 @@ void PhysicsWorld::Impl::buildEvents() {
   continued.clear();
   size_t i = 0;
   size_t j = 0;
+  bool someGrouped = false;
   while (i < touches.size() || j < previousTouches.size()) {
     if (j == previousTouches.size() || (i < touches.size() && touches[i].key < previousTouches[j].key)) {
       const Touch& t = touches[i++];
@@ -420,11 +422,13 @@ void PhysicsWorld::Impl::buildEvents() {
       else
         fill(t.contact, out.emplace_back());
       out.back().phase = ContactPhase::Begin;
+      someGrouped = someGrouped || grouped(out.back());
       continued.push_back(-1);
     } else if (i == touches.size() || previousTouches[j].key < touches[i].key) {
       ContactEvent& e = endEvents.emplace_back(previous[j++]);
       e.phase = ContactPhase::End;
       e.normalForA = e.normalForB = e.point = Vec2{};
+      someGrouped = someGrouped || grouped(e);
     } else {
       const Touch& t = touches[i++];
       out.push_back(t.fresh >= 0 ? freshEvents[static_cast<size_t>(t.fresh)] : previous[j]);
@@ -435,9 +439,75 @@ void PhysicsWorld::Impl::buildEvents() {
       ++j;
     }
   }
+  if (someGrouped) joinGroups(out, endEvents);
   out.insert(out.end(), endEvents.begin(), endEvents.end());
   continued.resize(out.size(), -1);
   std::swap(touches, previousTouches);
+}
+
+bool PhysicsWorld::Impl::grouped(const ContactEvent& e) const {
+  const ColliderSlot* a = collider(e.a);
+  const ColliderSlot* b = collider(e.b);
+  return (a && a->grouped) || (b && b->grouped);
+}
+
+void PhysicsWorld::Impl::joinGroups(std::vector<ContactEvent>& events, std::vector<ContactEvent>& ends) {
+  // A side stands for its group, or for its collider alone (its handle, which is never reused).
+  auto sideOf = [this](ColliderId id) {
+    const ColliderSlot* slot = collider(id);
+    if (slot && slot->grouped) return slot->desc.group;
+    return uint64_t(1) << 63 | uint64_t(id.generation) << 32 | id.index;
+  };
+  auto list = [&](const std::vector<ContactEvent>& from, bool end) {
+    for (size_t k = 0; k < from.size(); ++k) {
+      if (!grouped(from[k])) continue;
+      const uint64_t a = sideOf(from[k].a);
+      const uint64_t b = sideOf(from[k].b);
+      groupedEvents.push_back(
+          {std::min(a, b), std::max(a, b), from[k].isTrigger, end, static_cast<uint32_t>(k)});
+    }
+  };
+  groupedEvents.clear();
+  list(events, false);
+  list(ends, true);
+  // By the pair of groups; within one, the step's begins and persists in event order, then its ends.
+  std::sort(groupedEvents.begin(), groupedEvents.end(), [](const GroupedEvent& x, const GroupedEvent& y) {
+    return std::tie(x.low, x.high, x.trigger, x.end, x.at) < std::tie(y.low, y.high, y.trigger, y.end, y.at);
+  });
+  droppedEnds.assign(ends.size(), 0);
+  bool someDropped = false;
+  for (size_t first = 0; first < groupedEvents.size();) {
+    size_t last = first;
+    bool touchedBefore = false;
+    bool touchesNow = false;
+    for (; last < groupedEvents.size() && groupedEvents[last].low == groupedEvents[first].low &&
+           groupedEvents[last].high == groupedEvents[first].high &&
+           groupedEvents[last].trigger == groupedEvents[first].trigger;
+         ++last) {
+      const GroupedEvent& g = groupedEvents[last];
+      touchesNow |= !g.end;
+      touchedBefore |= g.end || events[g.at].phase == ContactPhase::Persist;
+    }
+    bool beginTold = touchedBefore;
+    bool endTold = touchesNow;
+    for (size_t k = first; k < last; ++k) {
+      const GroupedEvent& g = groupedEvents[k];
+      if (g.end) {
+        someDropped |= endTold;
+        droppedEnds[g.at] = endTold;
+        endTold = true;
+      } else if (events[g.at].phase == ContactPhase::Begin) {
+        if (beginTold) events[g.at].phase = ContactPhase::Persist;
+        beginTold = true;
+      }
+    }
+    first = last;
+  }
+  if (!someDropped) return;
+  size_t kept = 0;
+  for (size_t k = 0; k < ends.size(); ++k)
+    if (!droppedEnds[k]) ends[kept++] = ends[k];
+  ends.resize(kept);
 }
 
 void PhysicsWorld::Impl::continueInPlace(const std::vector<ContactEvent>& events) {

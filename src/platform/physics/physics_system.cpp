@@ -115,14 +115,21 @@ void Physics2D::retire(BodyEntry& e) {
   orderDirty_ = true;  // the movers list is rebuilt before the next step
 }
 
+Vec2 Physics2D::offsetOn(const Collider& c, const BodyEntry& body) {
+  const GameObject& o = c.gameObject();
+  const Pose pose = o.worldPose();
+  // Offsets scale with the object; a mirrored object mirrors its offset.
+  Vec2 offset{c.offset.x * pose.scale.x, c.offset.y * pose.scale.y};
+  if (&o != body.raw) offset += body.raw->worldPose().applyInverse(pose.position);
+  return offset;
+}
+
 ColliderDesc Physics2D::describe(const Collider& c, const BodyEntry& body) const {
   ColliderDesc d;
   const GameObject& o = c.gameObject();
   const Pose pose = o.worldPose();
-  // Offsets and sizes scale with the object; a mirrored object mirrors its offset.
-  Vec2 offset{c.offset.x * pose.scale.x, c.offset.y * pose.scale.y};
-  if (&o != body.object.get()) offset += body.object->worldPose().applyInverse(pose.position);
-  d.offset = offset;
+  d.offset = offsetOn(c, body);
+  // Sizes scale with the object.
   const Vec2 scale = absolute(pose.scale);
   if (auto* box = dynamic_cast<const BoxCollider2D*>(&c))
     d.size = {box->size.x * scale.x, box->size.y * scale.y};
@@ -134,6 +141,8 @@ ColliderDesc Physics2D::describe(const Collider& c, const BodyEntry& body) const
   d.friction = c.friction;
   d.bounciness = c.bounciness;
   d.mergeable = c.mergeable && !body.rigidBody;
+  // An object's colliders touch another object as one: its contact lasts while any of them touches.
+  d.group = o.id();
   if (auto* effector = o.getComponent<PlatformEffector2D>(); effector && effector->isActiveAndEnabled()) {
     d.oneWay.enabled = effector->useOneWay;
     d.oneWay.rotationalOffsetDeg = effector->rotationalOffset;
@@ -255,9 +264,13 @@ void Physics2D::syncBeforeStep() {
     BodyEntry* e = dirty_[i];
     e->dirty = false;
     GameObject* o = e->raw;
-    const Pose pose = o->worldPose();
-    world_->setPosition(e->id, pose.position);
-    if (!e->rigidBody || !e->rigidBody->freezeRotation) world_->setAngleDeg(e->id, pose.rotationDeg);
+    // A child moved on its own leaves the body where it is (and a kinematic move it has pending).
+    if (e->moved) {
+      e->moved = false;
+      const Pose pose = o->worldPose();
+      world_->setPosition(e->id, pose.position);
+      if (!e->rigidBody || !e->rigidBody->freezeRotation) world_->setAngleDeg(e->id, pose.rotationDeg);
+    }
     for (ColliderEntry* c : e->colliders) {
       Collider* collider = c->collider.get();
       if (!collider) continue;
@@ -267,6 +280,11 @@ void Physics2D::syncBeforeStep() {
         c->scale = scale;
         colliderShapeChanged(*collider);
       }
+      // A collider on a child goes where the child went.
+      if (!c->onChild) continue;
+      const Vec2 offset = offsetOn(*collider, *e);
+      if (const ColliderDesc* d = world_->desc(c->id); d && !(d->offset == offset))
+        world_->setOffset(c->id, offset);
     }
     const int depth = depthOf(*o);
     const bool parented = o->parent() != nullptr;
@@ -309,6 +327,7 @@ void Physics2D::transformTouched(GameObject& object) {
   auto it = watchers_.find(&object);
   if (it == watchers_.end()) return;
   BodyEntry* e = it->second;
+  if (&object == e->raw) e->moved = true;
   if (e->dirty || !e->object) return;
   e->dirty = true;
   dirty_.push_back(e);

@@ -68,7 +68,8 @@ class Physics2D {
     BodyId id;
     bool parented = false;  // its object has a parent (kept with the depth)
     int moverIndex = -1;    // place in movers_, -1 when not there
-    bool dirty = false;     // code touched its transform since the last step
+    bool dirty = false;     // code touched its transform, or a child collider's, since the last step
+    bool moved = false;     // code touched the transform of its own object (or of an ancestor)
     Vec2 before;
     int depth = 0;
     std::vector<ColliderEntry*> colliders;
@@ -76,6 +77,8 @@ class Physics2D {
   };
 
   BodyEntry& entryFor(GameObject& object, RigidBody2D* rigidBody);
+  /// Where a collider sits on its body, in the body's space.
+  static Vec2 offsetOn(const Collider& collider, const BodyEntry& body);
   ColliderDesc describe(const Collider& collider, const BodyEntry& body) const;
   void attachCollider(Collider& collider);
   void syncBeforeStep();

@@ -124,6 +124,10 @@ struct ColliderDesc {
   bool mergeable = false;
   /// Free tag for the caller, returned in events and queries.
   uint64_t user = 0;
+  /// Colliders of one group on one body (an object's, say) meet another collider or group as one
+  /// contact: a pair of them begins only when nothing of the two touched the step before, and ends only
+  /// when no other pair of them touches; the pairs in between persist. 0 = a group of its own.
+  uint64_t group = 0;
 };
 
 /// One contact event of the last step, between colliders a and b.

@@ -105,6 +105,8 @@ class PhysicsWorld {
 
   void setEnabled(ColliderId collider, bool enabled);
   void setTrigger(ColliderId collider, bool trigger);
+  /// Moves the shape on its body. The engine shape is moved where it stands, so the pairs it is in go
+  /// on touching (no end and new begin) and the solver keeps what it knew of them.
   void setOffset(ColliderId collider, Vec2 offset);
   void setSize(ColliderId collider, Vec2 size);
   void setRadius(ColliderId collider, float radius);

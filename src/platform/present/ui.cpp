@@ -115,6 +115,13 @@ bool hasCanvasAncestor(const GameObject& o) {
   return false;
 }
 
+/// Part of an on-screen control (a VirtualButton on it or above it).
+bool inOnScreenControl(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (p->getComponent<VirtualButton>()) return true;
+  return false;
+}
+
 }  // namespace
 
 bool UiSystem::clickAt(Runtime& rt, float x, float y) {
@@ -141,8 +148,11 @@ void UiSystem::collect(Runtime& rt, DrawList& out) {
   out.widgets.clear();
   UiSystem* ui = rt.ui();
   const GameObject* selected = ui ? ui->selected.get() : nullptr;
+  // The scene's on-screen controls are drawn only while the touch controls are shown.
+  const bool controlsShown = rt.inputQueue().controls().shown(rt);
   rt.forEachObject([&](GameObject& o) {
     if (!o.activeInHierarchy() || !hasCanvasAncestor(o)) return;
+    if (!controlsShown && inOnScreenControl(o)) return;
     if (const Canvas* canvas = o.getComponent<Canvas>()) {
       out.canvasWidth = canvas->referenceWidth;
       out.canvasHeight = canvas->referenceHeight;

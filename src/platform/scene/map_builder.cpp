@@ -179,16 +179,18 @@ void MapBuilder::buildObject(const MapObject& object, GameObject& root, const st
   const std::string where =
       layerWhere + ": object " + std::to_string(object.id) + " " + inQuotes(object.name);
   GameObject* o = nullptr;
-  if (!object.type.empty()) {
-    const GameObject* source = loader_.findTemplate(object.type);
+  // A tile object from the tileset of object pictures takes its tile's class unless it has its own.
+  const MapTile* tile = object.gid != 0 ? map_->tile(object.gid) : nullptr;
+  const std::string& type = object.type.empty() && tile ? tile->type : object.type;
+  if (!type.empty()) {
+    const GameObject* source = loader_.findTemplate(type);
     if (!source)
-      throw SceneError(where + ": class " + inQuotes(object.type) +
+      throw SceneError(where + ": class " + inQuotes(type) +
                        ": unknown type (no template of the scene, no loadable object of that name)");
     o = &loader_.copyTree(*source, &root, nullptr);
   } else {
     o = &rt_.createObject("Object " + std::to_string(object.id), &root);
-    if (object.gid != 0) {
-      const MapTile* tile = map_->tile(object.gid);
+    if (tile) {
       auto* sprite = o->addComponent<SpriteRenderer>();
       if (!tile->sprite.empty()) sprite->sprite = rt_.assets().sprite(tile->sprite);
       sprite->size = Vec2(object.width / map_->pixelsPerUnit, object.height / map_->pixelsPerUnit);

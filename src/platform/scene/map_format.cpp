@@ -158,6 +158,7 @@ void readTiles(MapTileset& set, const Reader& r, const Json& j) {
     if (static_cast<size_t>(id) >= set.tiles.size()) set.tiles.resize(static_cast<size_t>(id) + 1);
     MapTile& tile = set.tiles[static_cast<size_t>(id)];
     tile.properties = readProperties(at, t);
+    tile.type = at.text(t, "class", at.text(t, "type", ""));
     // An image-collection tileset: each tile has its own picture, a sprite of that stem.
     if (t.contains("image")) tile.sprite = fs::path(at.text(t, "image")).stem().string();
     auto textProperty = [&](const char* name, std::string& into) {

@@ -45,6 +45,9 @@ struct MapTile {
   /// "solid" property: false makes a tile without a collider.
   bool solid = true;
   bool hasSolid = false;
+  /// The tile's class (Tiled 1.8: "type"): a tile object of it without a class of its own is of
+  /// this class, as the editor shows it.
+  std::string type;
   std::vector<MapProperty> properties;
 };
 
