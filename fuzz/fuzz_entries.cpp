@@ -11,6 +11,7 @@
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input_script.h"
+#include "platform/scene/json.h"
 #include "platform/scene/map_format.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_error.h"
@@ -62,6 +63,8 @@ const std::string& workFolder() {
     const fs::path where = fs::temp_directory_path() / ("tw_fuzz_" + std::to_string(::getpid()));
     fs::remove_all(where);
     fs::copy(TW_ASSETS_DIR, where, fs::copy_options::recursive);
+    // Object templates the map seeds use, beside the maps that name them.
+    fs::copy(TW_FUZZ_MAP_TEMPLATES_DIR, where / "maps" / "world01", fs::copy_options::recursive);
     auto* path = new std::string(where.string());
     std::atexit([] {
       std::error_code ignored;
@@ -111,18 +114,28 @@ void loadInputScript(const uint8_t* data, size_t size) {
   }
 }
 
-void loadMap(const uint8_t* data, size_t size) {
+// The scene a fuzzed map is loaded with: the first world's own, its templates and objects, pointed at
+// the fuzzed file. So a shipped map loads fully, as in the game, and its frames are played.
+void writeMapScene(const fs::path& assets) {
+  Json scene = Json::parse(std::ifstream(assets / "scenes" / "WORLD 01.json"));
+  scene["map"] = "world01/fuzz.tmj";
+  const std::string text = scene.dump();
+  writeFile(assets / "scenes" / "fuzzmap.json", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+bool loadMap(const uint8_t* data, size_t size) {
   const fs::path assets = workFolder();
+  static const bool sceneWritten = (writeMapScene(assets), true);
+  (void)sceneWritten;
   writeFile(assets / "maps" / "world01" / "fuzz.tmj", data, size);
-  static const std::string kScene = R"({"map": "world01/fuzz.tmj", "objects": []})";
-  writeFile(assets / "scenes" / "fuzzmap.json", reinterpret_cast<const uint8_t*>(kScene.data()),
-            kScene.size());
   auto rt = makeRuntime();
   try {
     rt->loadSceneNow("fuzzmap");
     run(*rt, kFramesRun);
   } catch (const SceneError&) {
+    return false;
   }
+  return true;
 }
 
 }  // namespace tw::fuzz

@@ -18,8 +18,9 @@ void loadScene(const uint8_t* data, size_t size);
 void loadSettings(const uint8_t* data, size_t size);
 /// An input script, then replayed on a running scene.
 void loadInputScript(const uint8_t* data, size_t size);
-/// A Tiled map file, in the map folder next to the shipped tilesets.
-void loadMap(const uint8_t* data, size_t size);
+/// A Tiled map file, in the map folder next to the shipped tilesets and loaded with the first world's
+/// scene, as the game loads its maps. True when it loaded and ran, false when it was refused.
+bool loadMap(const uint8_t* data, size_t size);
 
 /// The folder the entries write their files into: a copy of the shipped assets, made once a process.
 const std::string& workFolder();

@@ -21,6 +21,7 @@ TEST(Options, ValuesThatCannotRunAreRefusedNamingTheFlag) {
       {{"--size", "1280x99999999999999999999"}, "--size: expected a whole number"},
       {{"--data-dir", ""}, "--data-dir: expected a path"},
       {{"--input", ""}, "--input: expected a path"},
+      {{"--scene", ""}, "--scene: expected a scene name"},
       {{"--pref", "volume=float:1e39"}, "--pref volume: too large for a 32-bit float"},
       {{"--pref", "volume=float:nan"}, "--pref volume: expected a number"},
   };

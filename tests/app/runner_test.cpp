@@ -84,6 +84,10 @@ TEST_F(RunnerTest, BadArgumentsAndScenesExitNonZeroWithAClearMessage) {
   EXPECT_NE(err.find("no such scene \"missing\""), std::string::npos) << err;
   EXPECT_EQ(run("--headless --memory-prefs --scene two", &err), 1);
   EXPECT_NE(err.find("unknown component type \"Recorder\""), std::string::npos) << err;
+  // Names the file system itself would refuse are the data's fault, said like the others.
+  EXPECT_EQ(run("--headless --memory-prefs --scene " + std::string(5000, 's'), &err), 1);
+  EXPECT_NE(err.find("bad scene data: not a scene name"), std::string::npos) << err;
+  EXPECT_EQ(run("--headless --memory-prefs --scene ''", &err), 2);
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ TEST_F(WorldManagerTest, DeathCycleFreezesAtTwoSecondsAndOpensTheRestartPanelAft
     inv().hp = c.stock;
     wm().PlayerRespawn();
     EXPECT_EQ(inv().hp, c.stock - 1);
+    // Both spent at the death itself, in one commit, not the stock a frame later.
+    EXPECT_EQ(prefs().getInt("hp"), c.stock - 1);
     EXPECT_EQ(prefs().getInt("WORLD04Lives"), 2);
     EXPECT_TRUE(player().isDying);
     EXPECT_EQ(hostCalls("showAdInGame", "show"), c.stock == 1 ? 1u : 2u);
@@ -108,6 +110,17 @@ TEST_F(WorldManagerTest, DeathCycleFreezesAtTwoSecondsAndOpensTheRestartPanelAft
     EXPECT_TRUE(logged(*rt, "delay=============3"));
     EXPECT_TRUE(logged(*rt, "dun==========False"));
   }
+}
+
+TEST_F(WorldManagerTest, ADeathWithCountsAtTheEndOfIntKeepsThemThere) {
+  // Saved values come from outside (--pref, an old file): the next death must not wrap them round.
+  prefs().setInt("hp", INT32_MIN);
+  prefs().setInt("WORLD04Lives", INT32_MIN);
+  load();
+  wm().PlayerRespawn();
+  EXPECT_EQ(inv().hp, INT32_MIN);
+  EXPECT_EQ(prefs().getInt("hp"), INT32_MIN);
+  EXPECT_EQ(prefs().getInt("WORLD04Lives"), INT32_MIN);
 }
 
 TEST_F(WorldManagerTest, ASecondFatalContactDuringTheCycleIsIgnoredAndRestartReloadsTheSpawnScene) {

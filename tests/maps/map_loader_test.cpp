@@ -2,13 +2,17 @@
 // references between objects, the one y flip, and the messages of broken maps.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 
 #include "core/test_components.h"
+#include "memory_peak.h"
 #include "platform/core/builtins.h"
 #include "platform/physics/physics2d.h"
 #include "platform/present/rendering.h"
@@ -197,6 +201,35 @@ Json goodMap() {
 Json& firstObject(Json& map) {
   return map["layers"][1]["objects"][0];
 }
+
+// The map made `side` x `side` tiles, its ground layer every one `tile` as zlib data (a tiny file), or
+// none when `tile` is 0.
+void resize(Json& map, int side, uint32_t tile) {
+  map["width"] = map["height"] = side;
+  Json& ground = map["layers"][0];
+  ground["width"] = ground["height"] = side;
+  ground["encoding"] = "base64";
+  ground["compression"] = "zlib";
+  ground["data"] = "";  // an empty layer is refused before its data is read
+  if (tile == 0) return;
+  const std::vector<uint32_t> cells(static_cast<size_t>(side) * static_cast<size_t>(side), tile);
+  uLongf packedSize = compressBound(static_cast<uLong>(cells.size() * 4));
+  std::vector<Bytef> packed(packedSize);
+  compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(cells.data()),
+           static_cast<uLong>(cells.size() * 4));
+  static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < packedSize; i += 3) {
+    const uint32_t n = static_cast<uint32_t>(packed[i]) << 16 |
+                       (i + 1 < packedSize ? static_cast<uint32_t>(packed[i + 1]) << 8 : 0u) |
+                       (i + 2 < packedSize ? static_cast<uint32_t>(packed[i + 2]) : 0u);
+    text += digits[n >> 18 & 63];
+    text += digits[n >> 12 & 63];
+    text += i + 1 < packedSize ? digits[n >> 6 & 63] : '=';
+    text += i + 2 < packedSize ? digits[n & 63] : '=';
+  }
+  ground["data"] = text;
+}
 Json& property(Json& map, size_t i) {
   return firstObject(map)["properties"][i];
 }
@@ -243,6 +276,66 @@ const std::vector<Broken>& brokenMaps() {
       {"unknown physics layer on a tile",
        [](Json& m) { m["tilesets"][0]["tiles"][0]["properties"][0]["value"] = "Lava"; },
        R"(bad.tmj: layer "Ground": tile id 1: the project defines no layer "Lava")"},
+      // Hostile maps: numbers a body cannot stand on, files that ask for more than a level needs, and
+      // names that would lead outside the assets folder.
+      {"position beyond a float", [](Json& m) { firstObject(m)["x"] = 1e39; },
+       R"(bad.tmj: layer "Things": object 1 "A": x: number out of range)"},
+      {"rotation beyond a float", [](Json& m) { firstObject(m)["rotation"] = 1e39; },
+       R"(bad.tmj: layer "Things": object 1 "A": rotation: number out of range)"},
+      {"tile object four billion pixels wide", [](Json& m) { firstObject(m)["width"] = 4294967296.0; },
+       R"(bad.tmj: layer "Things": object 1 "A": width: number out of range)"},
+      {"almost no pixels a unit",
+       [](Json& m) {
+         m["properties"] = Json::array({{{"name", "pixelsPerUnit"}, {"type", "float"}, {"value", 1e-44}}});
+       },
+       R"(bad.tmj: property "pixelsPerUnit": expected a number from 1/64 to 4096)"},
+      {"text property of 100,000 nested lists",
+       [](Json& m) {
+         property(m, 0) = {{"name", "Recorder.count"},
+                           {"type", "string"},
+                           {"value", std::string(100000, '[') + std::string(100000, ']')}};
+       },
+       R"(bad.tmj: layer "Things": object 1 "A": property "Recorder.count": wrong type for this field (a string property): expected an integer)"},
+      {"tileset of a hundred million tiles", [](Json& m) { m["tilesets"][0]["tilecount"] = 100000000; },
+       R"(bad.tmj: tileset "t": tilecount: 100000000 tiles, at most 65536)"},
+      {"tile id near the end of int", [](Json& m) { m["tilesets"][0]["tiles"][0]["id"] = 2147483646; },
+       R"(bad.tmj: tileset "t": tile 2147483646: tile id out of range)"},
+      {"zlib layer of 2000 x 2000 solid tiles", [](Json& m) { resize(m, 2000, 1); },
+       R"(bad.tmj: layer "Ground": tile at column 0, row 25: the map makes more than 50000 tiles and objects)"},
+      {"20000 x 20000 empty tiles", [](Json& m) { resize(m, 20000, 0); },
+       R"(bad.tmj: layer "Ground": the tile layers hold more than 4194304 cells together)"},
+      {"class name of 5,000 characters", [](Json& m) { firstObject(m)["type"] = std::string(5000, 'c'); },
+       R"(bad.tmj: layer "Things": object 1 "A": class "cccc)"},
+      {"class name holding a NUL", [](Json& m) { firstObject(m)["type"] = std::string("Cr\0ate", 6); },
+       R"(bad.tmj: layer "Things": object 1 "A": class)"},
+      {"tileset from an absolute path",
+       [](Json& m) {
+         m["tilesets"][0] = Json{{"firstgid", 1}, {"source", "/etc/hostname"}};
+       },
+       R"(bad.tmj: tilesets: source "/etc/hostname": not allowed: an absolute path)"},
+      {"tileset from the standard input",
+       [](Json& m) {
+         m["tilesets"][0] = Json{{"firstgid", 1}, {"source", "/dev/stdin"}};
+       },
+       R"(bad.tmj: tilesets: source "/dev/stdin": not allowed: an absolute path)"},
+      {"tileset from outside the assets",
+       [](Json& m) {
+         m["tilesets"][0] = Json{{"firstgid", 1}, {"source", "../../outside.tsj"}};
+       },
+       R"(bad.tmj: tilesets: source "../../outside.tsj": not allowed: it leads outside the assets folder)"},
+      {"tileset that is a FIFO",
+       [](Json& m) {
+         m["tilesets"][0] = Json{{"firstgid", 1}, {"source", "pipe.tsj"}};
+       },
+       "pipe.tsj is not a regular file"},
+      {"template from outside the assets", [](Json& m) { firstObject(m)["template"] = "../../t.tj"; },
+       R"(bad.tmj: layer "Things": template "../../t.tj": not allowed: it leads outside the assets folder)"},
+      {"sprite name leading outside",
+       [](Json& m) {
+         m["tilesets"][0]["tiles"][0]["properties"].push_back(
+             {{"name", "sprite"}, {"type", "string"}, {"value", "../../secret"}});
+       },
+       R"(bad.tmj: tileset "t": tile 0: sprite "../../secret": not a sprite name)"},
   };
   return cases;
 }
@@ -265,7 +358,9 @@ TEST_P(BrokenMap, IsRefusedWithAMessageNamingMapLayerObjectAndProperty) {
   }
   GetParam().breakIt(map);
   std::ofstream(dir / "maps" / "bad.tmj") << map.dump();
+  ASSERT_EQ(::mkfifo((dir / "maps" / "pipe.tsj").c_str(), 0600), 0);  // would block a reader for ever
   auto rt = mapRuntime(dir.string());
+  const auto begin = std::chrono::steady_clock::now();
   try {
     rt->loadSceneNow("bad");
     ADD_FAILURE() << GetParam().what << ": loaded";
@@ -273,6 +368,9 @@ TEST_P(BrokenMap, IsRefusedWithAMessageNamingMapLayerObjectAndProperty) {
     EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find((dir / "maps" / "bad.tmj").string()), std::string::npos) << e.what();
   }
+  // A refusal costs next to nothing, however much the file asked for (generous bounds: not a benchmark).
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+  EXPECT_LT(testing_support::peakMemoryBytes(), size_t{256} << 20);
 }
 
 std::string brokenName(const ::testing::TestParamInfo<Broken>& info) {

@@ -38,6 +38,20 @@ TEST(DumpFile, BytesThatAreNotUtf8AreReplacedAndTheFileParsesStrictly) {
   EXPECT_FALSE(fs::exists(file.string() + ".writing"));
 }
 
+TEST(DumpFile, ALinkPlantedAtTheTemporaryNameIsReplacedNotWrittenThrough) {
+  auto rt = game::test::makeGameRuntime();
+  rt->loadSceneNow("Main Menu");
+  const fs::path folder = testing_support::freshTestFolder();
+  const fs::path victim = folder / "victim.txt";
+  testing_support::writeBytes(victim, "keep me");
+  const fs::path file = folder / "dump.json";
+  fs::create_symlink(victim, file.string() + ".writing");
+  writeDumpFile(*rt, file.string());
+  EXPECT_EQ(testing_support::readBytes(victim), "keep me");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(file.string() + ".writing")));
+}
+
 TEST(DumpFile, AFailedWriteLeavesTheEarlierDumpWhole) {
   auto rt = game::test::makeGameRuntime();
   rt->loadSceneNow("Main Menu");

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "game_support/game_runtime.h"
+#include "memory_peak.h"
 #include "platform/input/input_script.h"
+#include "platform/present/rendering.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_error.h"
 #include "temp_folder.h"
@@ -40,9 +43,43 @@ struct BadScene {
   std::vector<std::pair<std::string, std::string>> resources = {};
 };
 
+// Templates T0 to T4, each holding ten copies of the one before: a small file of a hundred thousand objects.
+std::string copiesOfCopies() {
+  std::string templates = R"({"name": "T0"})";
+  for (int level = 1; level < 5; ++level) {
+    std::string children;
+    for (int i = 0; i < 10; ++i)
+      children += std::string(i ? ", " : "") + R"({"instance": {"template": "T)" + std::to_string(level - 1) +
+                  R"("}})";
+    templates += R"(, {"name": "T)" + std::to_string(level) + R"(", "children": [)" + children + "]}";
+  }
+  std::string copies;
+  for (int i = 0; i < 10; ++i) copies += std::string(i ? ", " : "") + R"({"instance": {"template": "T4"}})";
+  return R"({"templates": [)" + templates + R"(], "objects": [)" + copies + "]}";
+}
+
 std::vector<BadScene> badScenes() {
   const std::string body = R"({"type": "RigidBody2D", "fields": {"linearDrag": 0}})";
   return {
+      {"copies of copies, ten of each five deep",
+       copiesOfCopies(),
+       {"a copy of \"T4\": one load may make at most 50000 objects"}},
+      {"clip name leading outside",
+       objects(
+           R"({"name": "a", "components": [{"type": "AudioSource", "fields": {"clip": "../../../etc/x"}}]})"),
+       {"a: component AudioSource: field \"clip\": not a clip name: \"../../../etc/x\""}},
+      {"sprite name leading outside",
+       objects(R"({"name": "a", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "../x"}}]})"),
+       {"a: component SpriteRenderer: field \"sprite\": not a sprite name: \"../x\""}},
+      {"loadable object name holding a NUL",
+       objects(R"({"name": "a", "instance": {"resource": "get\u0000hp"}})"),
+       {"not a loadable object name", "a name holding a NUL character"}},
+      {"loadable object name of 5,000 characters",
+       objects(R"({"name": "a", "instance": {"resource": ")" + std::string(5000, 'r') + R"("}})"),
+       {"not a loadable object name", "longer than"}},
+      {"map from outside the maps folder",
+       R"({"map": "../scenes/bad.json", "objects": []})",
+       {"map: map file \"../scenes/bad.json\": not allowed: it leads outside the assets folder"}},
       {"name given as a number", objects(R"({"name": 7})"), {"?: name: expected a string, found 7"}},
       {"position beyond a float",
        objects(R"({"name": "a", "position": [1e39, 0]})"),
@@ -118,6 +155,15 @@ TEST_F(HostileData, EveryBadSceneIsRefusedWithItsFileObjectAndField) {
     for (const auto& [name, text] : c.resources) writeBytes(assets / "resources" / (name + ".json"), text);
     writeBytes(scenePath("bad"), c.scene);
     auto rt = game::test::makeGameRuntime(assets.string());
+    const auto begin = std::chrono::steady_clock::now();
+    // A refusal costs next to nothing, however much the file asked for (generous bounds: not a benchmark).
+    struct Bounds {
+      std::chrono::steady_clock::time_point begin;
+      ~Bounds() {
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+        EXPECT_LT(testing_support::peakMemoryBytes(), size_t{256} << 20);
+      }
+    } bounds{begin};
     try {
       rt->loadSceneNow("bad");
       ADD_FAILURE() << "loaded";
@@ -128,6 +174,22 @@ TEST_F(HostileData, EveryBadSceneIsRefusedWithItsFileObjectAndField) {
       for (const std::string& piece : c.message) EXPECT_NE(message.find(piece), std::string::npos) << message;
     }
   }
+}
+
+TEST_F(HostileData, SpritesAndViewsAsLargeAsTheRangeAllowsRunLikeSmallOnes) {
+  // Sizes inside the allowed range once filled the visibility index with a quarter million columns.
+  writeBytes(scenePath("huge"), objects(R"(
+      {"name": "Main Camera", "components": [{"type": "Camera", "fields": {"orthographicSize": 1e6}}]},
+      {"name": "Wide", "components": [{"type": "SpriteRenderer", "fields": {"sprite": "ground", "size": [1e6, 1]}}]},
+      {"name": "Scaled", "scale": [1e6, 1e6], "children": [{"name": "Far", "position": [1e6, 1e6],
+       "components": [{"type": "SpriteRenderer", "fields": {"sprite": "ground", "size": [1e6, 1e6]}}]}]})"));
+  auto rt = game::test::makeGameRuntime(assets.string());
+  const auto begin = std::chrono::steady_clock::now();
+  rt->loadSceneNow("huge");
+  for (int frame = 0; frame < 120; ++frame) rt->tick(1.0 / 60.0);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+  EXPECT_LT(testing_support::peakMemoryBytes(), size_t{256} << 20);
+  EXPECT_TRUE(rt->find("Wide")->getComponent<SpriteRenderer>()->isVisible());
 }
 
 TEST_F(HostileData, AnObjectWithoutANameIsAPlainGameObject) {

@@ -359,7 +359,13 @@ const GameObject& SceneLoader::namedTemplate(const Json& ref, const std::string&
   if (!ref.contains(kind) || !ref[kind].is_string())
     throw SceneError(prefix + "instance: expected {\"resource\": name} or {\"template\": name}, found " +
                      quoteForMessage(ref));
-  if (ref.contains("resource")) return resourceTemplate(ref["resource"].get<std::string>());
+  if (ref.contains("resource")) {
+    const std::string name = ref["resource"].get<std::string>();
+    if (const std::optional<std::string> fault = plainNameFault(name))
+      throw SceneError(prefix + "instance: not a loadable object name: " + quoteForMessage(ref["resource"]) +
+                       " (" + *fault + ")");
+    return resourceTemplate(name);
+  }
   const std::string name = ref["template"].get<std::string>();
   auto it = scenes_.sceneTemplates_.find(name);
   if (it == scenes_.sceneTemplates_.end())

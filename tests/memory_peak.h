@@ -1,0 +1,17 @@
+#pragma once
+// The most memory the test process has held so far, for the bounds hostile-data tests put on a refused
+// input (generous bounds, far from what the machine needs: not a benchmark).
+
+#include <sys/resource.h>
+
+#include <cstddef>
+
+namespace tw::testing_support {
+
+inline size_t peakMemoryBytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<size_t>(usage.ru_maxrss) * 1024;  // kilobytes on Linux
+}
+
+}  // namespace tw::testing_support
