@@ -152,6 +152,27 @@ TEST_F(SpawnersTest, EruptionSpeedsReplayWithTheSeed) {
   EXPECT_NE(speeds(8), first);
 }
 
+TEST_F(SpawnersTest, EachPointOfAnEruptionGetsItsOwnLaunchSpeed) {
+  // The fixture plane has one mouth; a second one, added before the plane starts, erupts beside it.
+  auto runtime = makeGameRuntime();
+  runtime->random().reseed(3);
+  runtime->loadSceneNow("spawners");
+  tw::GameObject& plane = *runtime->find("Eruption Plane");
+  runtime->createObject("Mouth 2", &plane).setLocalPosition({1.0f, -1.0f, 0.0f});
+  runtime->tick(kFrame);
+  plane.getComponent<EruptionPlane>()->active = true;
+  for (size_t wave = 1; wave <= 2; ++wave) {
+    SCOPED_TRACE(wave);
+    while (copies(*runtime, "Spark").size() < 2 * wave) runtime->tick(kFrame);
+    const std::vector<tw::GameObject*> sparks = copies(*runtime, "Spark");
+    ASSERT_EQ(sparks.size(), 2 * wave);
+    const tw::Vec2 a = sparks[2 * wave - 2]->getComponent<EruptionMovement>()->initialSpeed;
+    const tw::Vec2 b = sparks[2 * wave - 1]->getComponent<EruptionMovement>()->initialSpeed;
+    EXPECT_NE(a.x, b.x);
+    EXPECT_NE(a.y, b.y);
+  }
+}
+
 TEST_F(SpawnersTest, FireflowerSetsOffItsEruptionAtHalfASecond) {
   EruptionPlane& plane = *rt->find("Eruption Plane")->getComponent<EruptionPlane>();
   bumpInto(30.0f);

@@ -1,6 +1,8 @@
 // The goals and course objects on the fixture "WORLD 04 goals": the flag pole and castle, the finish
 // pipes, the end-of-castle message, checkpoints and the kill plane.
 
+#include <functional>
+
 #include "flow/course_objects.h"
 #include "flow/finish_pipes.h"
 #include "flow/flag_pole.h"
@@ -139,6 +141,46 @@ TEST_F(GoalsTest, SaybonShowsItsLinesOnRealTimeThenTheCompletePanel) {
   EXPECT_EQ(wm().playMusicSource->clip->name, "castle_theme");
   EXPECT_NEAR(runUntil([&] { return shown("Canvas/Complete Panel"); }), kCastleCompleteClip, kFrame * 1.5);
   EXPECT_EQ(sm().mainScene, "WORLD 02");
+}
+
+// A goal hands the level over once: touched again (the player bounces against it), it must not run the
+// world's completion a second time, which would wipe the progress the next world had just resumed.
+TEST_F(GoalsTest, AGoalTouchedAgainHandsOverOnce) {
+  struct Case {
+    const char* name;
+    std::function<void()> touchTwice;
+  };
+  const Case cases[] = {
+      {"side pipe",
+       [this] {
+         FinishSidePipe& pipe = goal<FinishSidePipe>();
+         pipe.completedWorld = true;
+         pipe.onTriggerEnter(entering(neko()));
+         pipe.onContactBegin(contactWith(neko()));
+         run(0.5);
+         pipe.onContactBegin(contactWith(neko()));
+       }},
+      {"saybon",
+       [this] {
+         Saybon& saybon = goal<Saybon>();
+         saybon.onContactBegin(contactWith(neko()));
+         run(2.0);
+         saybon.onContactBegin(contactWith(neko()));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    // World 2 stands in its second section.
+    prefs().setString("WORLD02spawnScene", "WORLD 02 b");
+    prefs().setString("WORLD02loadScene", "WORLD 02 b");
+    c.touchTwice();
+    run(2.0);
+    EXPECT_EQ(sm().mainScene, "WORLD 02");
+    EXPECT_EQ(sm().loadScene, "WORLD 02 b");
+    EXPECT_EQ(prefs().getString("WORLD02loadScene"), "WORLD 02 b");
+    EXPECT_EQ(prefs().getString("WORLD02spawnScene"), "WORLD 02 b");
+  }
 }
 
 TEST_F(GoalsTest, CheckpointsMoveTheRestartPointForwardOnly) {

@@ -184,6 +184,16 @@ TEST_F(WorldManagerTest, PausedTimeDoesNotCountTowardsASceneLoad) {
   EXPECT_NEAR(loadedAfter, 2.0 + kPauseClip / 4, kFrame * 2.5);
 }
 
+TEST_F(WorldManagerTest, ASceneLoadDelayRunsOnRealTimeWhileTimeStandsStill) {
+  // Time stands still after a death and under the offers, but no pause is on: the delay still runs.
+  load();
+  sm().loadScene = "WORLD 02";
+  rt->setTimeScale(0.0f);
+  wm().LoadNextScene(1.5f);
+  const double loadedAfter = runUntil([&] { return rt->activeScene() == "WORLD 02"; }, 5.0);
+  EXPECT_NEAR(loadedAfter, 1.5, kFrame * 2.5);
+}
+
 TEST_F(WorldManagerTest, EachKindOfSceneChangeWritesItsKeys) {
   load();
   StateManager& s = sm();

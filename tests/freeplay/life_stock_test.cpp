@@ -5,6 +5,7 @@
 #include "freeplay/gamemanager.h"
 #include "freeplay/hpdjs.h"
 #include "game_support/game_runtime.h"
+#include "platform/input/input_event.h"
 #include "platform/present/ui.h"
 
 namespace game::test {
@@ -127,6 +128,24 @@ TEST_F(LifeStockTest, AnEmptyStockOpensTheLivesPanelUnderTheCanvas) {
   const tw::GameObject* panel = canvas->child(canvas->childCount() - 1);
   EXPECT_EQ(panel->name().rfind("gethp", 0), 0u);
   EXPECT_EQ(panel->localScale(), tw::Vec3(1, 1, 1));
+}
+
+// The video button beside the stock in the shipped menu: watched to the end, five lives, and nothing
+// else (its reward code is the lives', not the one that opens a world).
+TEST(LivesVideoTest, TheMenusVideoBesideTheStockGivesFiveLivesAndOpensNoWorld) {
+  auto rt = makeGameRuntime(TW_ASSETS_DIR);
+  rt->wallClock().setStart(kNow);
+  rt->preferences().setInt("hp", 12);
+  rt->loadSceneNow("Main Menu");
+  rt->tick(0.02);
+  const int32_t worlds = rt->preferences().getInt("WorldReached");
+  ASSERT_TRUE(tw::UiSystem::clickByName(*rt, "Lives Video"));
+  rt->post(tw::InputEvent::host("viewsuccess"));
+  rt->tick(0.02);
+  rt->tick(0.02);
+  EXPECT_EQ(gamemanager::_instance->hp, 17);
+  EXPECT_EQ(rt->preferences().getInt("hp"), 17);
+  EXPECT_EQ(rt->preferences().getInt("WorldReached"), worlds);
 }
 
 // The saved reference keeps 32 bits; past January 2038 it wraps and the stock still regenerates.

@@ -192,12 +192,35 @@ TEST_F(BlocksTest, BrickBumpsOrBreaksIntoFourPieces) {
   EXPECT_TRUE(pieceVelocities().empty()) << "pieces go when the (silent) break sound ends";
 }
 
-TEST_F(BlocksTest, FallingBrickBreaksABrickFromBelowButNotLandingOnTop) {
-  dropOnto(30.0f, "Platform/Falling");
-  EXPECT_FALSE(gone("Brick")) << "landed squarely on top";
-  SetUp();
-  strikeFromBelow(30.0f, "Platform/Falling");
-  EXPECT_TRUE(gone("Brick"));
+TEST_F(BlocksTest, APlatformBreaksABrickOnlyFromBelow) {
+  // A platform rising into a brick (or a falling brick meeting it from below) smashes it; one landing
+  // squarely on top or pressing on its side leaves it whole.
+  struct Case {
+    const char* name;
+    const char* tag;
+    enum { Below, Top, Side } from;
+    bool breaks;
+  };
+  const Case cases[] = {
+      {"falling brick from below", "Platform/Falling", Case::Below, true},
+      {"platform rising from below", "Platform", Case::Below, true},
+      {"falling brick landing on top", "Platform/Falling", Case::Top, false},
+      {"platform at the side", "Platform", Case::Side, false},
+      {"falling brick at the side", "Platform/Falling", Case::Side, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    if (c.from == Case::Below) strikeFromBelow(30.0f, c.tag);
+    if (c.from == Case::Top) dropOnto(30.0f, c.tag);
+    if (c.from == Case::Side) {
+      tw::GameObject& side = body(c.tag, 28.0f, 4.0f, 0.0f);
+      side.getComponent<tw::RigidBody2D>()->setGravityScale(0.0f);
+      side.getComponent<tw::RigidBody2D>()->setVelocity({6.0f, 0.0f});
+      run(40);
+    }
+    EXPECT_EQ(gone("Brick"), c.breaks);
+  }
 }
 
 TEST_F(BlocksTest, RollingHelmetPushesABrickAwayFromItsSide) {
