@@ -57,7 +57,7 @@ void ObjectMovement::onCreate() {
   m_BoxCollider2D = getComponent<tw::BoxCollider2D>();
   m_Rigidbody2D = getComponent<tw::RigidBody2D>();
   m_Rigidbody2D->setVelocity(initialSpeed);
-  player = runtime().findWithTag(tags::Player);
+  player = tw::optional(runtime().findWithTag(tags::Player));
   if (canFlip) OrientSprite();
   currentSpeedX = normalSpeed.x;
   currentSpeedY = normalSpeed.y;

@@ -6,11 +6,7 @@
 namespace game {
 
 WorldManager& sceneWorldManager(const tw::Component& asking) {
-  WorldManager* found = asking.runtime().findFirst<WorldManager>();
-  if (!found)
-    throw tw::MissingReference(asking.type().name + " on " + asking.gameObject().path() + ": scene \"" +
-                               asking.runtime().activeScene() + "\" has no WorldManager");
-  return *found;
+  return tw::required(asking.runtime().findFirst<WorldManager>(), "a WorldManager");
 }
 
 void moveFlagBy(tw::GameObject& flag, float dy) {
@@ -30,8 +26,8 @@ void FlagPole::describe(tw::TypeBuilder<FlagPole>& t) {
 }
 
 void FlagPole::onCreate() {
-  flag = gameObject().findChild(children::Flag);
-  flagStop = gameObject().findChild(children::FlagStop);
+  flag = tw::optional(gameObject().findChild(children::Flag));
+  flagStop = tw::optional(gameObject().findChild(children::FlagStop));
 }
 
 void FlagPole::onContactBegin(const tw::Contact& contact) {
@@ -61,9 +57,9 @@ void Castle::describe(tw::TypeBuilder<Castle>& t) {
 
 void Castle::onCreate() {
   t_WorldManager = &sceneWorldManager(*this);
-  flagPole = runtime().findFirst<FlagPole>();
-  flag = gameObject().findChild(children::Flag);
-  flagStop = gameObject().findChild(children::FlagStop);
+  flagPole = tw::optional(runtime().findFirst<FlagPole>());
+  flag = tw::optional(gameObject().findChild(children::Flag));
+  flagStop = tw::optional(gameObject().findChild(children::FlagStop));
 }
 
 void Castle::onContactBegin(const tw::Contact& contact) {

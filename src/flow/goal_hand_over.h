@@ -30,7 +30,7 @@ class GoalHandOver {
   bool done_ = false;
 };
 
-/// The scene's one orchestrator; throws MissingReference, naming the asking component, when absent.
+/// The scene's one orchestrator, required (see scene_parts.h).
 WorldManager& sceneWorldManager(const tw::Component& asking);
 
 }  // namespace game

@@ -13,8 +13,7 @@ namespace {
 constexpr size_t kWorldNameLength = 8;
 
 StateManager& runState() {
-  if (!StateManager::Instance) throw tw::MissingReference("no StateManager in the run");
-  return *StateManager::Instance;
+  return tw::required(StateManager::Instance, "a StateManager in the run");
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ std::string floatText(float value) {
 }
 
 StateManager& runState() {
-  if (!StateManager::Instance) throw tw::MissingReference("no StateManager in the run");
-  return *StateManager::Instance;
+  return tw::required(StateManager::Instance, "a StateManager in the run");
 }
 
 /// The saved lives of the world and spawn of the scene to load, or their defaults where none are saved.
@@ -151,7 +150,7 @@ void WorldManager::startLevel() {
 }
 
 void WorldManager::placePlayer() {
-  m_PlayerMovement = runtime().findFirst<PlayerMovement>();
+  m_PlayerMovement = tw::optional(runtime().findFirst<PlayerMovement>());
   if (!m_PlayerMovement) {
     runtime().log().error("WorldManager: scene \"" + runtime().activeScene() + "\" has no PlayerMovement");
     return;

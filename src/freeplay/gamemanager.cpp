@@ -41,8 +41,7 @@ void gamemanager::describe(tw::TypeBuilder<gamemanager>& t) {
 }
 
 gamemanager& inventory() {
-  if (!gamemanager::_instance) throw tw::MissingReference("no gamemanager in the run");
-  return *gamemanager::_instance;
+  return tw::required(gamemanager::_instance, "a gamemanager in the run");
 }
 
 void gamemanager::onCreate() {

@@ -31,7 +31,7 @@ void Coin::describe(tw::TypeBuilder<Coin>& t) {
 }
 
 void Coin::onStart() {
-  m_SpriteRenderer = getComponent<tw::SpriteRenderer>();
+  m_SpriteRenderer = tw::optional(getComponent<tw::SpriteRenderer>());
   m_BoxCollider2D = getComponent<tw::BoxCollider2D>();
   m_Rigidbody2D = getComponent<tw::RigidBody2D>();
   const tw::ProjectSettings& settings = runtime().settings();

@@ -16,12 +16,10 @@ constexpr float kShoveForce = 200.0f;
 constexpr float kLiftForce = 250.0f;
 constexpr double kShakeSeconds = 1.5;
 
-tw::GameObject& requiredChild(const tw::Component& asking, tw::GameObject* parent, const char* name) {
-  tw::GameObject* found = parent ? parent->findChild(name) : nullptr;
-  if (!found)
-    throw tw::MissingReference(asking.type().name + " on " + asking.gameObject().path() + ": no child \"" +
-                               name + "\"" + (parent ? " under " + parent->path() : " (no parent)"));
-  return *found;
+tw::GameObject& requiredChild(tw::GameObject* parent, const char* name) {
+  return tw::required(
+      parent ? parent->findChild(name) : nullptr,
+      std::string("child \"") + name + "\"" + (parent ? " of " + parent->path() : " (no parent)"));
 }
 
 }  // namespace
@@ -29,10 +27,10 @@ tw::GameObject& requiredChild(const tw::Component& asking, tw::GameObject* paren
 // ---- the entry by crouching -------------------------------------------------------------------
 
 void CrouchPipe::onCreate() {
-  playerMovement = runtime().findFirst<PlayerMovement>();
-  startCatch = &requiredChild(*this, &gameObject(), children::StartCatch);
-  endCatch = &requiredChild(*this, &gameObject(), children::EndCatch);
-  stop = &requiredChild(*this, gameObject().parent(), children::PlatformStop);
+  playerMovement = tw::optional(runtime().findFirst<PlayerMovement>());
+  startCatch = &requiredChild(&gameObject(), children::StartCatch);
+  endCatch = &requiredChild(&gameObject(), children::EndCatch);
+  stop = &requiredChild(gameObject().parent(), children::PlatformStop);
 }
 
 void CrouchPipe::onContactBegin(const tw::Contact& contact) {
@@ -138,9 +136,8 @@ void RocketPipe::describe(tw::TypeBuilder<RocketPipe>& t) {
 void RocketPipe::onCreate() {
   CrouchPipe::onCreate();
   tw::GameObject* parent = gameObject().parent();
-  parentBody = parent ? parent->getComponent<tw::RigidBody2D>() : nullptr;
-  if (!parentBody)
-    throw tw::MissingReference("RocketPipe on " + gameObject().path() + ": its parent has no RigidBody2D");
+  parentBody = &tw::required(parent ? parent->getComponent<tw::RigidBody2D>() : nullptr,
+                             "a RigidBody2D on the pipe's parent");
   parentBody->setBodyType(tw::BodyType::Static);
 }
 

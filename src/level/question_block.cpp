@@ -36,7 +36,7 @@ void QuestionBlock::describe(tw::TypeBuilder<QuestionBlock>& t) {
 // ---- creation ---------------------------------------------------------------------------------
 
 void QuestionBlock::onCreate() {
-  m_Animator = getComponent<tw::Animator>();
+  m_Animator = tw::optional(getComponent<tw::Animator>());
   gatherContents();
   if (invisibility) hide();
 }
@@ -53,7 +53,7 @@ void QuestionBlock::gatherContents() {
 
 void QuestionBlock::hide() {
   gameObject().setLayer(runtime().settings().layer(layers::PlayerDetector));
-  m_SpriteRenderer = getComponent<tw::SpriteRenderer>();
+  m_SpriteRenderer = tw::optional(getComponent<tw::SpriteRenderer>());
   if (m_SpriteRenderer) m_SpriteRenderer->setEnabled(false);
   m_BoxCollider2D = getComponent<tw::BoxCollider2D>();
   m_PlatformEffector2D = gameObject().addComponent<tw::PlatformEffector2D>();

@@ -27,7 +27,7 @@ void UsedBlock::onCreate() {
 
 void UsedBlock::hide() {
   gameObject().setLayer(runtime().settings().layer(layers::EnemyDetector));
-  m_SpriteRenderer = getComponent<tw::SpriteRenderer>();
+  m_SpriteRenderer = tw::optional(getComponent<tw::SpriteRenderer>());
   if (m_SpriteRenderer) m_SpriteRenderer->setEnabled(false);
   m_BoxCollider2D = getComponent<tw::BoxCollider2D>();
   if (m_BoxCollider2D) m_BoxCollider2D->setEnabled(false);

@@ -8,15 +8,6 @@
 #include "platform/present/rendering.h"
 
 namespace game {
-namespace {
-
-/// A named object the camera cannot work without; the error names the scene and the object.
-tw::GameObject& requiredObject(tw::GameObject* found, tw::GameRuntime& rt, const std::string& what) {
-  if (!found) throw tw::MissingReference("MainCamera: scene \"" + rt.activeScene() + "\" has no " + what);
-  return *found;
-}
-
-}  // namespace
 
 void MainCameraAspectRatio::describe(tw::TypeBuilder<MainCameraAspectRatio>& t) {
   t.field("targetAspects", &MainCameraAspectRatio::targetAspects);
@@ -50,10 +41,10 @@ void MainCamera::onStart() {
 
 void MainCamera::findReferences() {
   tw::GameRuntime& rt = runtime();
-  player = &requiredObject(rt.findWithTag(tags::Player), rt, "object tagged \"Player\"");
-  tw::GameObject& bounds = requiredObject(rt.find(objects::CameraBoundary), rt, "\"Camera Boundary\"");
+  player = &tw::required(rt.findWithTag(tags::Player), "an object tagged \"Player\"");
+  tw::GameObject& bounds = tw::required(rt.find(objects::CameraBoundary), "an object \"Camera Boundary\"");
   auto edge = [&](const char* name) {
-    return &requiredObject(bounds.findChild(name), rt, std::string("\"Camera Boundary/") + name + "\"");
+    return &tw::required(bounds.findChild(name), std::string("child \"") + name + "\" of Camera Boundary");
   };
   leftEdge = edge(children::Left);
   rightEdge = edge(children::Right);

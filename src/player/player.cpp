@@ -21,9 +21,9 @@ void Player::describe(tw::TypeBuilder<Player>& t) {
 }
 
 void Player::onCreate() {
-  t_WorldManager = runtime().findFirst<WorldManager>();
-  m_Animator = getComponent<tw::Animator>();
-  m_PlayerMovement = getComponent<PlayerMovement>();
+  t_WorldManager = tw::optional(runtime().findFirst<WorldManager>());
+  m_Animator = tw::optional(getComponent<tw::Animator>());
+  m_PlayerMovement = tw::optional(getComponent<PlayerMovement>());
 }
 
 void Player::onFrame() {

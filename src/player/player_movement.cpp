@@ -146,11 +146,11 @@ void PlayerMovement::SetMidairParams() {
 // ---- creation ---------------------------------------------------------------------------------
 
 void PlayerMovement::onCreate() {
-  t_WorldManager = runtime().findFirst<WorldManager>();
+  t_WorldManager = tw::optional(runtime().findFirst<WorldManager>());
   m_GroundCheck1 = gameObject().findChild(children::GroundCheck1);
   m_GroundCheck2 = gameObject().findChild(children::GroundCheck2);
   m_CircleCollider2D = getComponent<tw::CircleCollider2D>();
-  m_Animator = getComponent<tw::Animator>();
+  m_Animator = tw::optional(getComponent<tw::Animator>());
   m_Rigidbody2D = getComponent<tw::RigidBody2D>();
   normalGravity = m_Rigidbody2D->getGravityScale();
   dashButtonReleased = true;

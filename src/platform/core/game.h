@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/core/scene_parts.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/scene/project_settings.h"

@@ -8,8 +8,20 @@
 
 namespace tw {
 
-void logThrown(Log& log, const Component& component, const std::exception& error) {
+void logThrown(Log& log, Component& component, const std::exception& error) {
+  if (const auto* missing = dynamic_cast<const MissingPart*>(&error)) {
+    Runtime::of(component.runtime()).objects().failForMissingPart(component, missing->what());
+    return;
+  }
   log.error(component.type().name + " on " + component.gameObject().path() + ": " + error.what());
+}
+
+void ObjectStore::failForMissingPart(Component& component, const std::string& what) {
+  component.setEnabled(false);
+  const std::string scene = runtime_.activeScene();
+  if (!reportedParts_.insert(what).second) return;
+  log_.error(component.type().name + " on " + component.gameObject().path() + " in scene \"" + scene +
+             "\": missing " + what);
 }
 
 ObjectStore::ObjectStore(Runtime& runtime, Log& log, Scheduler& scheduler)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -67,6 +68,12 @@ class ObjectStore {
   /// Changes whenever a component may have started or stopped answering moments (created, enabled,
   /// disabled, destroyed): what a system caches of which objects answer what holds while it stays.
   uint64_t runnableEpoch() const { return runnableEpoch_; }
+
+  /// Fails `component` for a part it requires (see scene_parts.h): disables it, and logs the line
+  /// unless this part was reported since the last scene load.
+  void failForMissingPart(Component& component, const std::string& what);
+  /// A scene load starts: missing parts are reported afresh.
+  void forgetReportedParts() { reportedParts_.clear(); }
 
   // Moments of the frame, in creation order, each through the guard.
   /// Start moments of components enabled since the last call.
@@ -148,11 +155,13 @@ class ObjectStore {
   std::vector<GameObject*> componentsToFree_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> pendingStart_;
+  std::unordered_set<std::string> reportedParts_;
   std::unordered_map<const ComponentType*, std::vector<Component*>> byType_;
 };
 
-/// The guard's error line for what a moment or operation of `component` threw.
-void logThrown(Log& log, const Component& component, const std::exception& error);
+/// The guard's error line for what a moment or operation of `component` threw. A missing scene part
+/// (see scene_parts.h) also disables the component, and is reported once per scene load.
+void logThrown(Log& log, Component& component, const std::exception& error);
 
 /// Runs `fn` on `component`, logging instead of propagating what it throws: one error line naming the
 /// component type and object path ("PlayerMovement on Neko: ..."). False when it threw.

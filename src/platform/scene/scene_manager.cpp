@@ -72,6 +72,7 @@ void SceneManager::performRequestedLoad() {
 }
 
 void SceneManager::unloadScene() {
+  objects_.forgetReportedParts();
   objects_.destroyRoots(0, [](const GameObject& root) { return !root.keptAcrossScenes(); });
   sceneTemplates_.clear();
   objects_.freeDestroyed();
