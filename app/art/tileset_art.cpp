@@ -245,7 +245,7 @@ std::vector<std::string> tilesetArt(const fs::path& spritesDir, const fs::path& 
     finish(canvas, dir / t["image"].get<std::string>());
   } else {
     // An image collection: each tile's own picture; a tile with a class shows that loadable object.
-    const fs::path resources = spritesDir.parent_path() / "resources";
+    const fs::path resources = (spritesDir / ".." / "resources").lexically_normal();
     for (const json& tile : t.value("tiles", json::array())) {
       if (!tile.contains("image")) continue;
       const std::string type = tile.value("type", tile.value("class", ""));

@@ -4,7 +4,8 @@
 // writes the tileset's image (a grid tileset) or each tile's image (an image collection) from the
 // first frame of those sprites. A collection tile with a class and no "sprite" (the tileset of
 // object pictures) shows that loadable object (assets/resources/CLASS.json) as the game draws it,
-// centred on its origin. The sprites stay the source; the PNGs are what the editor reads.
+// centred on its origin (the resources folder beside the sprites folder). The sprites stay the
+// source; the PNGs are what the editor reads.
 
 #include <filesystem>
 #include <string>
