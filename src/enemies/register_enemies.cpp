@@ -1,5 +1,6 @@
 #include "enemies/register_enemies.h"
 
+#include "enemies/boss.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_pipe.h"
 #include "enemies/eruption_movement.h"
@@ -23,6 +24,8 @@ void registerEnemyComponents(tw::ComponentRegistry& registry) {
   registry.add<SealGhost>("SealGhost");
   registry.add<FlyingBoone>("FlyingBoone");
   registry.add<ParachuteGhost>("ParachuteGhost");
+  registry.add<Boss>("Boss");
+  registry.add<BossMovement>("BossMovement");
 }
 
 }  // namespace game

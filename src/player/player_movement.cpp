@@ -1,32 +1,17 @@
 #include "player/player_movement.h"
 
-#include <cmath>
 #include <string>
 
 #include "common/vocabulary.h"
 #include "flow/world_manager.h"
 #include "platform/core/game.h"
-#include "platform/present/rendering.h"
 #include "player/merged_input.h"
 
 namespace game {
 namespace {
 
-/// Speed up to which the air keeps its gentler control; deliberately not the walk cap field.
-constexpr float kMidairFastSpeedX = 5.86f;
-/// Take-off speed above which the air reversal is harsher.
-constexpr float kMidairHarshReversalSpeedX = 6.8f;
-/// Take-off speeds that pick the middle and the top row of the jump table.
-constexpr float kJumpMiddleRowSpeedX = 3.75f;
-constexpr float kJumpTopRowSpeedX = 8.67f;
-constexpr float kDashSeconds = 5.0f;
-constexpr float kDeathLaunchSpeedY = 20.0f;
 constexpr float kPoleGrabRise = 0.25f;
 constexpr float kPoleJumpOffShift = 0.8f;
-
-float signOf(float v) {
-  return v > 0.0f ? 1.0f : -1.0f;
-}
 
 }  // namespace
 
@@ -105,82 +90,22 @@ void PlayerMovement::describe(tw::TypeBuilder<PlayerMovement>& t) {
   t.operation("JumpOffPole", &PlayerMovement::JumpOffPole);
 }
 
-// ---- helpers ----------------------------------------------------------------------------------
-
-float PlayerMovement::IncreaseWithinBound(float val, float delta, float maxVal) {
-  val += delta;
-  return val > maxVal ? maxVal : val;
-}
-
-float PlayerMovement::DecreaseWithinBound(float val, float delta, float minVal) {
-  val -= delta;
-  return val < minVal ? minVal : val;
-}
-
-void PlayerMovement::SetJumpParams() {
-  if (currentSpeedX < kJumpMiddleRowSpeedX) {
-    jumpSpeedY = 15.0f;
-    jumpUpGravity = 0.47f;
-    jumpDownGravity = 1.64f;
-  } else if (currentSpeedX < kJumpTopRowSpeedX) {
-    jumpSpeedY = 15.0f;
-    jumpUpGravity = 0.44f;
-    jumpDownGravity = 1.41f;
-  } else {
-    jumpSpeedY = 18.75f;
-    jumpUpGravity = 0.59f;
-    jumpDownGravity = 2.11f;
-  }
-}
-
-void PlayerMovement::SetMidairParams() {
-  if (currentSpeedX < kMidairFastSpeedX) {
-    midairAccelerationX = 0.14f;
-    midairDecelerationX = speedXBeforeJump < kMidairHarshReversalSpeedX ? 0.14f : 0.19f;
-  } else {
-    midairAccelerationX = 0.21f;
-    midairDecelerationX = 0.21f;
-  }
-}
-
-// ---- creation ---------------------------------------------------------------------------------
+// ---- creation and each frame -------------------------------------------------------------------
 
 void PlayerMovement::onCreate() {
   t_WorldManager = tw::optional(runtime().findFirst<WorldManager>());
-  m_GroundCheck1 = gameObject().findChild(children::GroundCheck1);
-  m_GroundCheck2 = gameObject().findChild(children::GroundCheck2);
-  m_CircleCollider2D = getComponent<tw::CircleCollider2D>();
-  m_Animator = tw::optional(getComponent<tw::Animator>());
-  m_Rigidbody2D = getComponent<tw::RigidBody2D>();
-  normalGravity = m_Rigidbody2D->getGravityScale();
-  dashButtonReleased = true;
-  jumpButtonReleased = true;
+  findParts();
 }
-
-// ---- each frame -------------------------------------------------------------------------------
 
 void PlayerMovement::onFrame() {
   if (!inputFreezed) sampleInput();
-  isFalling = m_Rigidbody2D->velocity().y < 0.0f && !isGrounded;
-  testGround();
-  isChangingDirection = currentSpeedX > 0.0f && faceDirectionX * moveDirectionX < 0.0f;
+  senseMotion();
   slideDownPole();
 }
 
 void PlayerMovement::sampleInput() {
-  tw::GameRuntime& rt = runtime();
-  faceDirectionX = mergedInput::axisRaw(rt, actions::Horizontal);
-  isCrouching = mergedInput::button(rt, actions::Crouch);
-  jumpButtonHeld = mergedInput::button(rt, actions::Jump);
-  if (mergedInput::buttonUp(rt, actions::Jump)) jumpButtonReleased = true;
-  dashButtonHeld = mergedInput::button(rt, actions::Dash);
-  if (mergedInput::buttonUp(rt, actions::Dash)) dashButtonReleased = true;
-}
-
-void PlayerMovement::testGround() {
-  isGrounded = tw::overlapPoint(runtime(), m_GroundCheck1->position().xy(), GroundLayers) != nullptr;
-  if (!isGrounded)
-    isGrounded = tw::overlapPoint(runtime(), m_GroundCheck2->position().xy(), GroundLayers) != nullptr;
+  sampleRunInput(1.0f);
+  isCrouching = mergedInput::button(runtime(), actions::Crouch);
 }
 
 void PlayerMovement::slideDownPole() {
@@ -191,104 +116,20 @@ void PlayerMovement::slideDownPole() {
                               climbFlagPoleVelocity * runtime().time().deltaTime());
 }
 
-// ---- each physics step ------------------------------------------------------------------------
+// ---- the dash on screen -----------------------------------------------------------------------
 
-void PlayerMovement::onStep() {
-  if (isGrounded)
-    moveOnGround();
-  else
-    moveInAir();
-  jump();
-  countDownDash();
-  applyScriptedMotion();
-  m_CircleCollider2D->setEnabled(!isFalling);
-  face();
-  tw::RigidBody2D& body = *m_Rigidbody2D;
-  body.setVelocity({currentSpeedX * moveDirectionX, body.velocity().y});
-  animate();
-  if (faceDirectionX != 0.0f && !isChangingDirection) moveDirectionX = faceDirectionX;
+void PlayerMovement::dashStarted() {
+  if (dashButton && dashButton->image()) dashButton->image()->setSprite(dashImage);
 }
 
-void PlayerMovement::moveOnGround() {
-  if (faceDirectionX != 0.0f) {
-    if (currentSpeedX == 0.0f)
-      currentSpeedX = minWalkSpeedX;
-    else if (currentSpeedX < maxWalkSpeedX)
-      currentSpeedX = IncreaseWithinBound(currentSpeedX, walkAccelerationX, maxWalkSpeedX);
-    else if (isDashing)
-      currentSpeedX = IncreaseWithinBound(currentSpeedX, runAccelerationX, maxRunSpeedX);
-  } else if (currentSpeedX > 0.0f) {
-    currentSpeedX = DecreaseWithinBound(currentSpeedX, releaseDecelerationX, 0.0f);
-  }
-  if (isChangingDirection) {
-    if (currentSpeedX > skidTurnaroundSpeedX) {
-      moveDirectionX = -faceDirectionX;
-      currentSpeedX = DecreaseWithinBound(currentSpeedX, skidDecelerationX, 0.0f);
-    } else {
-      moveDirectionX = faceDirectionX;
-    }
-  }
-  if (isCrouching) currentSpeedX = 0.0f;
-  isJumping = false;
-  m_Rigidbody2D->setGravityScale(normalGravity);
+void PlayerMovement::dashEnded() {
+  if (dashButton && dashButton->image()) dashButton->image()->setSprite(unDashImage);
+  if (dashPanel) dashPanel->setActive(false);
+  showDashSeconds();
 }
 
-void PlayerMovement::moveInAir() {
-  SetMidairParams();
-  if (faceDirectionX != 0.0f) {
-    if (currentSpeedX == 0.0f)
-      currentSpeedX = minWalkSpeedX;
-    else if (currentSpeedX < maxWalkSpeedX)
-      currentSpeedX = IncreaseWithinBound(currentSpeedX, midairAccelerationX, maxWalkSpeedX);
-    else if (wasDashingBeforeJump)
-      currentSpeedX = IncreaseWithinBound(currentSpeedX, midairAccelerationX, maxRunSpeedX);
-  } else {
-    currentSpeedX = DecreaseWithinBound(currentSpeedX, releaseDecelerationX, 0.0f);
-  }
-  // The air never reverses the motion: the facing snaps back and the speed only drops.
-  if (isChangingDirection) {
-    faceDirectionX = moveDirectionX;
-    currentSpeedX = DecreaseWithinBound(currentSpeedX, midairDecelerationX, 0.0f);
-  }
-}
-
-void PlayerMovement::jump() {
-  tw::RigidBody2D& body = *m_Rigidbody2D;
-  if (isJumping) {
-    // Letting go or passing the apex switches to the heavier fall at once.
-    const bool rising = body.velocity().y > 0.0f && jumpButtonHeld;
-    body.setGravityScale(normalGravity * (rising ? jumpUpGravity : jumpDownGravity));
-    return;
-  }
-  if (!isGrounded || !jumpButtonHeld || !jumpButtonReleased) return;
-  SetJumpParams();
-  body.setVelocity({body.velocity().x, jumpSpeedY});
-  jumpButtonReleased = false;
-  isJumping = true;
-  speedXBeforeJump = currentSpeedX;
-  wasDashingBeforeJump = isDashing;
-  if (audioSource) audioSource->playOneShot(jumpClip);
-}
-
-void PlayerMovement::countDownDash() {
-  // The release flag is never cleared, so holding dash restarts the five seconds at every step and
-  // the countdown runs from the release.
-  if (dashButtonHeld && dashButtonReleased) {
-    waitUnDash = kDashSeconds;
-    isDashing = true;
-    if (dashButton && dashButton->image()) dashButton->image()->setSprite(dashImage);
-    return;
-  }
-  if (!isDashing) return;
-  if (waitUnDash <= 0.0f) {
-    waitUnDash = 0.0f;
-    isDashing = false;
-    if (dashButton && dashButton->image()) dashButton->image()->setSprite(unDashImage);
-    if (dashPanel) dashPanel->setActive(false);
-  } else {
-    waitUnDash -= runtime().time().deltaTime();
-    if (dashPanel) dashPanel->setActive(true);
-  }
+void PlayerMovement::dashCounting() {
+  if (dashPanel) dashPanel->setActive(true);
   showDashSeconds();
 }
 
@@ -299,127 +140,31 @@ void PlayerMovement::showDashSeconds() {
   if (text) text->setText("speeding..." + std::to_string(static_cast<int>(waitUnDash)) + "s");
 }
 
-void PlayerMovement::applyScriptedMotion() {
-  tw::RigidBody2D& body = *m_Rigidbody2D;
-  if (isAutomaticWalk) {
-    currentSpeedX = automaticWalkSpeedX;
-    body.setGravityScale(automaticGravity);
-  }
-  if (isAutomaticJump) {
-    currentSpeedX = automaticJumpSpeedX;
-    body.setVelocity({body.velocity().x, automaticJumpSpeedY});
-    body.setGravityScale(automaticGravity);
-    isAutomaticJump = false;
-    resumeAfterScriptedMotion();
-  }
-  if (isBeThrown) {
-    currentSpeedX = beThrownSpeedX;
-    body.setVelocity({body.velocity().x, beThrownSpeedY});
-    body.setGravityScale(beThrownGravity);
-    isBeThrown = false;
-    resumeAfterScriptedMotion();
-  }
-}
-
-void PlayerMovement::resumeAfterScriptedMotion() {
-  // Unfreezing resets the speeds and stops the body, which would cancel the jump or throw just
-  // applied; input resumes with the motion kept.
-  inputFreezed = false;
-}
-
-void PlayerMovement::face() {
-  if (faceDirectionX > 0.0f)
-    gameObject().setLocalScale({1.0f, 1.0f, 1.0f});
-  else if (faceDirectionX < 0.0f)
-    gameObject().setLocalScale({-1.0f, 1.0f, 1.0f});
-}
-
 void PlayerMovement::animate() {
-  tw::Animator& animator = *m_Animator;
-  animator.setBool(anim::isJumping, isJumping);
-  animator.setBool(anim::isFalling, isFalling && !isJumping);
-  animator.setBool(anim::isCrouching, isCrouching);
-  animator.setFloat(anim::absSpeed, std::fabs(currentSpeedX));
+  RunnerMovement::animate();
+  if (m_Animator) m_Animator->setBool(anim::isCrouching, isCrouching);
 }
 
 // ---- scripted motions -------------------------------------------------------------------------
 
 void PlayerMovement::resetMotion() {
-  automaticWalkSpeedX = 0.0f;
-  automaticJumpSpeedX = 0.0f;
-  automaticJumpSpeedY = 0.0f;
-  beThrownSpeedX = 0.0f;
-  beThrownSpeedY = 0.0f;
-  faceDirectionX = 0.0f;
-  moveDirectionX = 0.0f;
-  currentSpeedX = 0.0f;
-  speedXBeforeJump = 0.0f;
-  isDashing = false;
+  RunnerMovement::resetMotion();
   isCrouching = false;
-  isChangingDirection = false;
-  wasDashingBeforeJump = false;
-  jumpButtonHeld = false;
-  jumpButtonReleased = true;
-  automaticGravity = normalGravity;
-  beThrownGravity = normalGravity;
-  m_Rigidbody2D->setVelocity({0.0f, 0.0f});
 }
 
 void PlayerMovement::FreezeInput() {
-  resetMotion();
-  isAutomaticWalk = false;
-  isAutomaticJump = false;
-  isBeThrown = false;
+  RunnerMovement::FreezeInput();
   inputFreezed = true;
 }
 
 void PlayerMovement::UnfreezeInput() {
-  resetMotion();
+  RunnerMovement::UnfreezeInput();
   inputFreezed = false;
-}
-
-void PlayerMovement::AutomaticWalk(float walkVelocityX) {
-  FreezeInput();
-  if (walkVelocityX != 0.0f) faceDirectionX = signOf(walkVelocityX);
-  automaticWalkSpeedX = std::fabs(walkVelocityX);
-  isAutomaticWalk = true;
-}
-
-void PlayerMovement::AutomaticJump(float velocityX, float velocityY) {
-  FreezeInput();
-  automaticJumpSpeedX = std::fabs(velocityX);
-  automaticJumpSpeedY = velocityY;
-  isAutomaticJump = true;
 }
 
 void PlayerMovement::AutomaticCrouch() {
   FreezeInput();
   isCrouching = true;
-}
-
-void PlayerMovement::BeThrown(float velocityX, float velocityY) {
-  FreezeInput();
-  if (velocityX != 0.0f) faceDirectionX = signOf(velocityX);
-  beThrownSpeedX = std::fabs(velocityX);
-  beThrownSpeedY = velocityY;
-  isBeThrown = true;
-}
-
-void PlayerMovement::StompBounce() {
-  if (audioSource) audioSource->playOneShot(stompClip);
-  tw::RigidBody2D& body = *m_Rigidbody2D;
-  body.setVelocity({body.velocity().x + stompBounceVelocity.x, stompBounceVelocity.y});
-}
-
-void PlayerMovement::FreezeAndDie() {
-  gameObject().setLayer(runtime().settings().layer(layers::FallingToKillPlane));
-  if (auto* sprite = getComponent<tw::SpriteRenderer>())
-    sprite->sortingLayerName = sortingLayers::ForegroundEffect;
-  FreezeInput();
-  isDying = true;
-  tw::RigidBody2D& body = *m_Rigidbody2D;
-  body.setVelocity({body.velocity().x, kDeathLaunchSpeedY});
-  m_Animator->setTrigger(anim::respawn);
 }
 
 void PlayerMovement::ClimbFlagPole() {
