@@ -149,6 +149,8 @@ TEST_F(MapScene, TheMapsTopLeftIsTheLevelsTopLeftAndTilesKeepTheirCells) {
   EXPECT_EQ(at("Things/Bush").position(), Vec3(6, 0.5f, 0));
   EXPECT_EQ(at("Ground/Tile 0,9").position(), Vec3(0.5f, 9.5f, 0));
   EXPECT_EQ(at("Ground/Tile 7,0").position(), Vec3(7.5f, 0.5f, 0));
+  // The layer's friction is its tiles'.
+  EXPECT_EQ(at("Ground/Tile 7,0").getComponent<BoxCollider2D>()->friction, 0.5f);
   // A tile the tileset marks not solid has no collider; a flipped one draws mirrored.
   GameObject& bush = at("Ground/Tile 6,0");
   EXPECT_EQ(bush.getComponent<BoxCollider2D>(), nullptr);
@@ -273,6 +275,12 @@ const std::vector<Broken>& brokenMaps() {
        "bad.tmj: tileset"},
       {"two objects with one id", [](Json& m) { m["layers"][1]["objects"][1]["id"] = 1; },
        R"(bad.tmj: layer "Things": object 1 "B": a second object with this id)"},
+      {"friction below zero",
+       [](Json& m) {
+         m["layers"][0]["properties"] =
+             Json::array({{{"name", "friction"}, {"type", "float"}, {"value", -1}}});
+       },
+       R"(bad.tmj: layer "Ground": property "friction": expected 0 or more, found -1)"},
       {"unknown physics layer on a tile",
        [](Json& m) { m["tilesets"][0]["tiles"][0]["properties"][0]["value"] = "Lava"; },
        R"(bad.tmj: layer "Ground": tile id 1: the project defines no layer "Lava")"},

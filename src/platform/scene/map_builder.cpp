@@ -132,6 +132,15 @@ void MapBuilder::buildTiles(const MapLayer& layer, GameObject& root, const std::
     if (p->type != "bool") throw SceneError(where + ": property \"solid\": expected a bool property");
     solid = p->value.get<bool>();
   }
+  // Bodies slide on the ground unless both sides have friction: the ground's comes from its layer.
+  float friction = 0.0f;
+  if (const MapProperty* p = layer.property("friction")) {
+    if (p->type != "float" && p->type != "int")
+      throw SceneError(where + ": property \"friction\": expected a float property");
+    friction = p->value.get<float>();
+    if (!(friction >= 0.0f))
+      throw SceneError(where + ": property \"friction\": expected 0 or more, found " + p->value.dump());
+  }
   const Vec2 size = map_->tileSize();
   std::unordered_map<uint32_t, TileKind> kinds;  // looked up once per tile of the tileset
   for (int row = 0; row < layer.height; ++row) {
@@ -161,6 +170,7 @@ void MapBuilder::buildTiles(const MapLayer& layer, GameObject& root, const std::
       if (tile.hasSolid ? tile.solid : solid) {
         auto* box = o.addComponent<BoxCollider2D>();
         box->size = size;
+        box->friction = friction;
         box->mergeable = true;
       }
       if (kind.sprite) {
