@@ -97,10 +97,9 @@ class DesktopLoop : public tw::FrontEnd {
         debug_(session.options().debugOverlay) {
     if (!renderer_.fontProblem().empty())
       std::fprintf(stderr, "trapworlds: %s\n", renderer_.fontProblem().c_str());
-    std::string audioLog;
-    sound_ = std::make_unique<SoundBridge>(tw::audio::openSoundOutput(true, &audioLog));
-    // The window's own report goes to the terminal, not the game's log: the dump stays the same.
-    if (!audioLog.empty()) std::fprintf(stderr, "trapworlds: sound: %s", audioLog.c_str());
+    RunFrontEnd& run = session.frontEnd();
+    sound_ =
+        std::make_unique<SoundBridge>([&run](const tw::AudioClip& clip) { return run.renderClip(clip); });
     rt_.setFrontEnd(this);
   }
   ~DesktopLoop() override { rt_.setFrontEnd(&session_.frontEnd()); }
@@ -131,10 +130,20 @@ class DesktopLoop : public tw::FrontEnd {
       last = now;
       session_.frame(real);
       frameSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+      if (!sound_->attached()) openSound();
     }
   }
 
  private:
+  // After the first frame is shown: opening a device (or finding there is none) takes longer than
+  // drawing it. What the first frame asked to play starts now.
+  void openSound() {
+    std::string audioLog;
+    sound_->attach(tw::audio::openSoundOutput(true, &audioLog));
+    // The window's own report goes to the terminal, not the game's log: the dump stays the same.
+    if (!audioLog.empty()) std::fprintf(stderr, "trapworlds: sound: %s", audioLog.c_str());
+  }
+
   void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:

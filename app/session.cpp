@@ -40,24 +40,37 @@ RunFrontEnd::RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<doub
                          tw::RewardAnswer answer, double delay)
     : assetsDir_(std::move(assetsDir)), host_(log, std::move(now), answer, delay) {}
 
-// Clips are synthesised from their recipe on first use; their exact lengths drive the game's waits.
-// A clip name is a plain name: the recipe lies in the sounds folder, a regular file read within the
-// loaders' size limit.
+std::string RunFrontEnd::recipeOf(const std::string& name) const {
+  return assetsDir_ + "/sounds/" + name + ".json";
+}
+
+// A scene's clips are read from their recipes when it loads, for their exact lengths (which drive
+// the game's waits); their samples are synthesised only when one is first played (renderClip), so
+// a run without sound never synthesises any. A clip name is a plain name: the recipe lies in the
+// sounds folder, a regular file read within the loaders' size limit.
 std::unique_ptr<tw::AudioClip> RunFrontEnd::loadClip(const std::string& name) {
-  const std::string sounds = assetsDir_ + "/sounds";
   if (const std::optional<std::string> fault = tw::plainNameFault(name))
-    throw tw::SceneError(sounds + ": not a sound name: " + tw::quoteForMessage(tw::Json(name)) + " (" +
-                         *fault + ")");
-  const std::string file = sounds + "/" + name + ".json";
+    throw tw::SceneError(assetsDir_ + "/sounds: not a sound name: " + tw::quoteForMessage(tw::Json(name)) +
+                         " (" + *fault + ")");
+  const std::string file = recipeOf(name);
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) throw tw::SceneError(file + ": no sound \"" + name + "\"");
-  tw::synth::SoundClip sound = tw::synth::synthesizeRecipe(tw::readTextFile(file), file);
   auto clip = std::make_unique<tw::AudioClip>();
   clip->name = name;
-  clip->length = sound.lengthSeconds();
-  clip->samples = std::move(sound.samples);
+  clip->length = tw::synth::recipeLengthSeconds(tw::readTextFile(file), file);
   clip->sampleRate = tw::synth::kSampleRate;
   return clip;
+}
+
+std::vector<int16_t> RunFrontEnd::renderClip(const tw::AudioClip& clip) const {
+  try {
+    const std::string file = recipeOf(clip.name);
+    return tw::synth::synthesizeRecipe(tw::readTextFile(file), file).samples;
+  } catch (const std::exception& e) {
+    // The recipe read well at load: it changed on disk since. The clip stays silent.
+    std::fprintf(stderr, "trapworlds: sound: %s\n", e.what());
+    return {};
+  }
 }
 
 std::string assetsFolder(const Options& o) {

@@ -2,9 +2,11 @@
 // One run of the game: the runtime with its services, set up from the command line the same way for
 // the window and for headless runs.
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "options.h"
 #include "platform/core/component_type.h"
@@ -25,9 +27,13 @@ class RunFrontEnd : public tw::FrontEnd {
   RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<double()> now, tw::RewardAnswer answer,
               double delay);
   tw::HostBridge* host() override { return &host_; }
+  /// The clip with its exact length, read from its recipe; its samples are left to renderClip.
   std::unique_ptr<tw::AudioClip> loadClip(const std::string& name) override;
+  /// Synthesises the samples of a clip loadClip made (empty when its recipe went bad since).
+  std::vector<int16_t> renderClip(const tw::AudioClip& clip) const;
 
  private:
+  std::string recipeOf(const std::string& name) const;
   std::string assetsDir_;
   tw::DesktopHost host_;
 };

@@ -43,7 +43,7 @@ void Player::GrowUp() {
 // ---- contacts ---------------------------------------------------------------------------------
 
 void Player::onContactBegin(const tw::Contact& contact) {
-  runtime().log().info("进入===========" + contact.other->tag());
+  runtime().log().info({"进入===========", contact.other->tag()});
   checkContact(contact);
 }
 

@@ -266,12 +266,19 @@ void mixTrack(const Track& track, double gain, std::vector<double>& mix) {
   Oscillator oscillator(track);
   size_t at = 0;
   for (const Segment& segment : track.segments) {
-    for (size_t i = 0; i < segment.samples; ++i, ++at) {
-      if (segment.fromHz <= 0.0) continue;
-      double progress = static_cast<double>(i) / static_cast<double>(segment.samples);
-      double hz = segment.fromHz * std::pow(segment.toHz / segment.fromHz, progress);
-      mix[at] += oscillator.next(hz) * envelopeGain(track.envelope, i, segment.samples) * gain;
+    if (segment.fromHz <= 0.0) {
+      at += segment.samples;  // a rest
+      continue;
     }
+    // A glide is exponential in pitch: each sample's frequency is the last one's times a fixed ratio,
+    // which a multiplication gives without a pow per sample. A held note's ratio is exactly 1.
+    const double ratio =
+        segment.toHz == segment.fromHz
+            ? 1.0
+            : std::pow(segment.toHz / segment.fromHz, 1.0 / static_cast<double>(segment.samples));
+    double hz = segment.fromHz;
+    for (size_t i = 0; i < segment.samples; ++i, ++at, hz *= ratio)
+      mix[at] += oscillator.next(hz) * envelopeGain(track.envelope, i, segment.samples) * gain;
   }
 }
 
@@ -281,9 +288,14 @@ size_t trackSamples(const Track& track) {
   return total;
 }
 
-SoundClip render(const Recipe& recipe) {
+size_t recipeSamples(const Recipe& recipe) {
   size_t length = 0;
   for (const Track& track : recipe.tracks) length = std::max(length, trackSamples(track));
+  return length;
+}
+
+SoundClip render(const Recipe& recipe) {
+  const size_t length = recipeSamples(recipe);
   std::vector<double> mix(length, 0.0);
   for (const Track& track : recipe.tracks) mixTrack(track, track.volume * recipe.volume, mix);
   SoundClip clip;
@@ -324,12 +336,28 @@ SoundClip synthesizeRecipe(std::string_view json, const std::string& fileName) {
   return clip;
 }
 
-SoundClip loadSoundFile(const std::filesystem::path& path) {
+double recipeLengthSeconds(std::string_view json, const std::string& fileName) {
+  return static_cast<double>(recipeSamples(parseRecipe(json, fileName))) / kSampleRate;
+}
+
+namespace {
+
+std::string readRecipe(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw RecipeError(path.string(), "(recipe)", "cannot open the file");
   std::stringstream buffer;
   buffer << in.rdbuf();
-  return synthesizeRecipe(buffer.str(), path.string());
+  return buffer.str();
+}
+
+}  // namespace
+
+SoundClip loadSoundFile(const std::filesystem::path& path) {
+  return synthesizeRecipe(readRecipe(path), path.string());
+}
+
+double soundFileLengthSeconds(const std::filesystem::path& path) {
+  return recipeLengthSeconds(readRecipe(path), path.string());
 }
 
 std::map<std::string, SoundClip> loadSoundFolder(const std::filesystem::path& folder) {

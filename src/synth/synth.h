@@ -70,6 +70,13 @@ SoundClip synthesizeRecipe(std::string_view json, const std::string& fileName);
 /// Reads one recipe file and synthesises it. Throws RecipeError.
 SoundClip loadSoundFile(const std::filesystem::path& path);
 
+/// The exact length in seconds of the clip a recipe makes, from its notes and sweeps alone: what a
+/// run that plays no sound (or plays it later) needs to know at load. Throws RecipeError as the
+/// synthesis would.
+double recipeLengthSeconds(std::string_view json, const std::string& fileName);
+/// The same for a recipe file.
+double soundFileLengthSeconds(const std::filesystem::path& path);
+
 /// Synthesises every *.json recipe of a folder, by clip name. Throws RecipeError on the first bad one.
 std::map<std::string, SoundClip> loadSoundFolder(const std::filesystem::path& folder);
 

@@ -45,7 +45,7 @@ class ScenePartsTest : public ::testing::Test {
   std::vector<std::string> errors() const {
     std::vector<std::string> out;
     for (const LogEntry& e : rt->log().entries())
-      if (e.level == LogLevel::Error) out.push_back(e.text);
+      if (e.level == LogLevel::Error) out.emplace_back(e.text);
     return out;
   }
   ComponentRegistry registry;

@@ -37,7 +37,7 @@ class SqliteStoreFile : public ::testing::Test {
   std::string errorText() const {
     std::string text;
     for (const auto& entry : log.entries())
-      if (entry.level == LogLevel::Error) text += entry.text + "\n";
+      if (entry.level == LogLevel::Error) text += std::string(entry.text) + "\n";
     return text;
   }
 
@@ -177,6 +177,21 @@ TEST_F(SqliteStoreFile, ABatchReachesTheFileWholeWhenTheOutermostBatchEnds) {
   }
   EXPECT_EQ(readFromOutside(path, "hp"), 6);
   EXPECT_EQ(readFromOutside(path, "starttime"), 600);
+  EXPECT_TRUE(log.entries().empty()) << errorText();
+}
+
+// The game saves its counts under a batch every frame in case one changed: a batch with no write
+// must not take the file's write lock (nor cost a transaction).
+TEST_F(SqliteStoreFile, ABatchThatWritesNothingTakesNoLock) {
+  auto prefs = open();
+  prefs->setInt("hp", 5);
+  auto batch = prefs->batch();
+  EXPECT_EQ(prefs->getInt("hp"), 5);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.string().c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(other);
+  sqlite3_close(other);
   EXPECT_TRUE(log.entries().empty()) << errorText();
 }
 

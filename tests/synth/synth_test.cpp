@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -14,10 +15,11 @@ const std::filesystem::path kSounds = std::filesystem::path(TW_ASSETS_DIR) / "so
 
 TEST(Synth, LengthIsTheSumOfNoteLengthsExactly) {
   // 120 bpm: a beat is half a second, so 1 + 0.5 + 2.5 beats (one a rest) is exactly 2 s.
-  SoundClip clip = synthesizeRecipe(
-      R"({"tempo": 120, "tracks": [{"waveform": "square", "notes": "C5:1 R:0.5 G5:2.5"}]})", "tune.json");
+  const char* recipe = R"({"tempo": 120, "tracks": [{"waveform": "square", "notes": "C5:1 R:0.5 G5:2.5"}]})";
+  SoundClip clip = synthesizeRecipe(recipe, "tune.json");
   EXPECT_EQ(clip.samples.size(), 88200u);
   EXPECT_DOUBLE_EQ(clip.lengthSeconds(), 2.0);
+  EXPECT_EQ(recipeLengthSeconds(recipe, "tune.json"), 2.0) << "the length known without synthesising";
   EXPECT_EQ(clip.name, "tune");
 }
 
@@ -43,15 +45,25 @@ TEST(Synth, SameRecipeGivesTheSameSamplesAndRestsAreSilent) {
   for (size_t i = half; i < first.samples.size(); ++i) ASSERT_EQ(first.samples[i], 0) << "sample " << i;
 }
 
-TEST(Synth, SquareWaveHasThePitchOfItsNote) {
-  // A4 at 440 Hz: count rising zero crossings over one second.
-  SoundClip clip = synthesizeRecipe(
-      R"({"tempo": 60, "tracks": [{"waveform": "square", "envelope": {"attack": 0, "decay": 0, "sustain": 1, "release": 0},
-          "notes": "A4:1"}]})",
-      "a4.json");
-  int rising = 0;
-  for (size_t i = 1; i < clip.samples.size(); ++i) rising += clip.samples[i - 1] < 0 && clip.samples[i] > 0;
-  EXPECT_NEAR(rising, 440, 1);
+TEST(Synth, SquareWaveHasThePitchOfItsNoteOrGlide) {
+  // Rising zero crossings over one second count the cycles. A glide is exponential in pitch: 200 to
+  // 800 Hz makes 600 / ln 4 = 432.8 cycles (a straight line would make 500).
+  struct Case {
+    const char* sound;
+    double cycles;
+  };
+  for (const Case c :
+       {Case{R"("notes": "A4:1")", 440.0},
+        Case{R"("sweeps": [{"from": 200, "to": 800, "seconds": 1}])", 432.8},
+        Case{R"("sweeps": [{"from": 900, "to": 300, "seconds": 1}])", 600.0 / std::log(3.0)}}) {
+    SoundClip clip = synthesizeRecipe(std::string(R"({"tempo": 60, "tracks": [{"waveform": "square",
+          "envelope": {"attack": 0, "decay": 0, "sustain": 1, "release": 0}, )") +
+                                          c.sound + "}]}",
+                                      "tone.json");
+    int rising = 0;
+    for (size_t i = 1; i < clip.samples.size(); ++i) rising += clip.samples[i - 1] < 0 && clip.samples[i] > 0;
+    EXPECT_NEAR(rising, c.cycles, 1.0) << c.sound;
+  }
 }
 
 TEST(Synth, NoteNames) {
@@ -145,6 +157,8 @@ TEST(GameSounds, EveryRecipeBuildsWithTheLengthTheGameExpects) {
   const auto wavs = testing_support::keepsakeFolder();
   for (const Expect& e : expected) {
     SoundClip clip = loadSoundFile(kSounds / (std::string(e.name) + ".json"));
+    EXPECT_EQ(soundFileLengthSeconds(kSounds / (std::string(e.name) + ".json")), clip.lengthSeconds())
+        << e.name;
     EXPECT_TRUE(writeWav(clip, wavs / (clip.name + ".wav"))) << e.name;
     EXPECT_GE(clip.lengthSeconds(), e.minSeconds) << e.name;
     EXPECT_LE(clip.lengthSeconds(), e.maxSeconds) << e.name;

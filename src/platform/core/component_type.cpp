@@ -2,6 +2,17 @@
 
 namespace tw {
 
+int newComponentKindSlot() {
+  static int next = 0;
+  return next++;
+}
+
+bool ComponentType::learn(size_t slot, bool isA) const {
+  if (slot >= kinds_.size()) kinds_.resize(slot + 1, kUnknown);
+  kinds_[slot] = isA ? kYes : kNo;
+  return isA;
+}
+
 const FieldInfo* ComponentType::field(const std::string& n) const {
   for (const FieldInfo& f : fields)
     if (f.name == n) return &f;

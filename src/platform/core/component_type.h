@@ -77,6 +77,14 @@ struct OperationInfo {
   std::function<void(Component&, const std::vector<std::string>&)> call;
 };
 
+/// A small number for each C++ class a component look-up asks about (see ComponentType::is).
+int newComponentKindSlot();
+template <class T>
+int componentKindSlot() {
+  static const int slot = newComponentKindSlot();
+  return slot;
+}
+
 class ComponentType {
  public:
   std::string name;
@@ -89,6 +97,23 @@ class ComponentType {
 
   const FieldInfo* field(const std::string& n) const;
   const OperationInfo* operation(const std::string& n) const;
+
+  /// Whether components of this type are a `T` (the class itself or one derived from it), given one
+  /// of them. Every component of a type is made by its one factory, so the answer is the same for all:
+  /// it is learnt by a dynamic_cast the first time and read from a table after, and look-ups by type
+  /// cost a compare instead of a walk through the class hierarchy's names.
+  template <class T>
+  bool is(const Component& instance) const {
+    const size_t slot = static_cast<size_t>(componentKindSlot<T>());
+    if (slot < kinds_.size() && kinds_[slot] != kUnknown) [[likely]]
+      return kinds_[slot] == kYes;
+    return learn(slot, dynamic_cast<const T*>(&instance) != nullptr);
+  }
+
+ private:
+  enum : int8_t { kUnknown = 0, kYes = 1, kNo = 2 };
+  bool learn(size_t slot, bool isA) const;
+  mutable std::vector<int8_t> kinds_;  // by kind slot: kUnknown, kYes or kNo
 };
 
 /// Thrown for an operation called by an unknown name or with unusable arguments.

@@ -32,9 +32,11 @@ ObjectStore::ObjectStore(Runtime& runtime, Log& log, Scheduler& scheduler)
 
 void ObjectStore::runStarts() {
   if (pendingStart_.empty()) return;
-  std::vector<Component*> starting;
-  starting.swap(pendingStart_);
-  for (Component* c : starting) {
+  // The two lists trade places, each keeping its memory: a frame that starts nothing new (or only
+  // passes over components still waiting to be enabled) allocates nothing.
+  starting_.clear();
+  starting_.swap(pendingStart_);
+  for (Component* c : starting_) {
     if (!c->alive() || c->started_) continue;
     if (!c->isActiveAndEnabled()) {
       pendingStart_.push_back(c);  // starts when it is next enabled

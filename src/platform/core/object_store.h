@@ -155,6 +155,7 @@ class ObjectStore {
   std::vector<GameObject*> componentsToFree_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> starting_;  // runStarts' own: the pending list of the frame it runs
   std::unordered_set<std::string> reportedParts_;
   std::unordered_map<const ComponentType*, std::vector<Component*>> byType_;
 };

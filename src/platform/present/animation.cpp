@@ -95,10 +95,11 @@ AnimationTable AnimationTable::parse(const std::string& source, const std::strin
   return table;
 }
 
-std::string AnimationTable::frameFor(const Animator& a) const {
+const std::string& AnimationTable::frameFor(const Animator& a) const {
+  static const std::string first;
   for (const AnimationPose& pose : poses)
     if (pose.holds(a)) return pose.frameAt(a);
-  return "";
+  return first;
 }
 
 AnimationSystem::AnimationSystem(std::string assetsDir)
@@ -119,16 +120,23 @@ const AnimationTable* AnimationSystem::table(const std::string& sheet) {
 
 void AnimationSystem::update(Runtime& rt) {
   advanceAnimators(rt);
-  for (Component* c : rt.componentsOfType<SpriteRenderer>()) {
-    auto* r = static_cast<SpriteRenderer*>(c);
-    if (!r->alive() || !r->isActiveAndEnabled() || !r->sprite) continue;
-    auto* a = r->gameObject().getComponent<Animator>();
-    if (!a) continue;
-    const AnimationTable* t = table(r->sprite->name);
-    if (!t) continue;
-    // One-shot triggers: consumed now, the pose they started stays (the animator keeps the last one).
-    for (const std::string& trigger : t->triggers) a->consumeTrigger(trigger);
-    r->frameName = t->frameFor(*a);
+  const ComponentType* rendererType = rt.registry().find(typeid(SpriteRenderer));
+  // From the animators (a few) to their renderers, not from every renderer (most of a level is
+  // unanimated tiles) to an animator it rarely has. A renderer follows the first animator of its
+  // object, enabled or not.
+  for (Component* c : rt.componentsOfType<Animator>()) {
+    auto* a = static_cast<Animator*>(c);
+    if (!a->alive() || a->gameObject().getComponent<Animator>() != a) continue;
+    for (const auto& component : a->gameObject().components()) {
+      if (&component->type() != rendererType) continue;
+      auto* r = static_cast<SpriteRenderer*>(component.get());
+      if (!r->alive() || !r->isActiveAndEnabled() || !r->sprite) continue;
+      const AnimationTable* t = table(r->sprite->name);
+      if (!t) continue;
+      // One-shot triggers: consumed now, the pose they started stays (the animator keeps the last one).
+      for (const std::string& trigger : t->triggers) a->consumeTrigger(trigger);
+      r->frameName = t->frameFor(*a);
+    }
   }
 }
 

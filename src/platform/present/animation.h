@@ -54,7 +54,7 @@ struct AnimationTable {
   /// Parses a table; throws SceneError naming `origin` and the bad field.
   static AnimationTable parse(const std::string& text, const std::string& origin);
   /// The frame to show, or "" for the sheet's first.
-  std::string frameFor(const Animator& animator) const;
+  const std::string& frameFor(const Animator& animator) const;
 };
 
 /// Advances every animator and sets the frame of every active sprite renderer with an animator.

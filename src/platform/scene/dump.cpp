@@ -80,6 +80,8 @@ Json dumpRuntime(Runtime& rt) {
     log.push_back(
         {{"frame", e.frame}, {"level", e.level == LogLevel::Error ? "error" : "info"}, {"text", e.text}});
   j["log"] = std::move(log);
+  // The log keeps its newest lines: this many older ones went before the dump was taken.
+  j["logDropped"] = rt.log().droppedLines();
   return j;
 }
 

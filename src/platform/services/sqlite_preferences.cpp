@@ -304,6 +304,7 @@ class SqlitePreferences : public Preferences {
 
   void deleteKey(const std::string& key) override {
     rows_.erase(key);
+    openBatchTransaction();
     int rc = 0;
     Stmt stmt = prepare(db_.get(), kDelete, &rc);
     if (rc == SQLITE_OK) {
@@ -316,6 +317,7 @@ class SqlitePreferences : public Preferences {
  protected:
   void write(const std::string& key, const PrefValue& value) override {
     rows_[key] = value;
+    openBatchTransaction();
     int rc = 0;
     Stmt stmt = prepare(db_.get(), kUpsert, &rc);
     if (rc == SQLITE_OK) {
@@ -327,13 +329,21 @@ class SqlitePreferences : public Preferences {
     if (rc != SQLITE_DONE) reportWriteFailure("save", key);
   }
 
-  void beginTransaction() override {
-    // IMMEDIATE takes the write lock now, so the batch cannot fail halfway for want of it.
+  // A batch opens its transaction at its first write: most batches (a count saved every frame in
+  // case it changed) write nothing, and then they cost no file locks and no journal.
+  void beginTransaction() override { batchWaiting_ = true; }
+
+  void openBatchTransaction() {
+    if (!batchWaiting_) return;
+    batchWaiting_ = false;
+    // IMMEDIATE takes the write lock before the batch's first write, so the batch cannot fail
+    // halfway for want of it.
     if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
       reportBatchFailure("begin");
   }
 
   void commitTransaction() override {
+    batchWaiting_ = false;
     if (sqlite3_get_autocommit(db_.get())) return;  // the begin failed, or SQLite rolled back on an error
     if (sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
     reportBatchFailure("commit");
@@ -359,6 +369,8 @@ class SqlitePreferences : public Preferences {
   Rows rows_;
   /// Where write failures are reported; never null.
   Log* log_;
+  /// A batch is open and has not written yet: its transaction begins with its first write.
+  bool batchWaiting_ = false;
 };
 
 // Used when the caller gives no log, so damage and failed writes still reach someone.
