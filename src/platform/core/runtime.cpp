@@ -101,9 +101,6 @@ void Runtime::tick(double realSeconds) {
   // Outside events first, so every click and callback runs inside this frame with its number.
   inputQueue_.drain(*this);
   input_.beginFrame();
-  if (HostBridge* bridge = host())
-    for (const HostCallback& cb : bridge->takeCallbacks(time_.realTime))
-      deliverHostCallback(cb.operation, cb.argument);
   objects_.runStarts();
   runPhysics();
   objects_.runFrames();
