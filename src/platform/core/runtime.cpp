@@ -45,6 +45,8 @@ Runtime::Runtime(const ComponentRegistry& registry, RuntimeConfig config,
 Runtime::~Runtime() {
   // Sequences hold coroutine frames whose locals may refer to objects: end them first.
   scheduler_.endAllSequences();
+  // Everything goes: the physics world goes whole, before its bodies' components one by one.
+  if (physics_) physics_->discardWorld();
   objects_.destroyRoots(0, [](const GameObject&) { return true; });
   scenes_.dropTemplates();
   objects_.freeDestroyed();
