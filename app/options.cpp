@@ -109,11 +109,11 @@ Options parseOptions(const std::vector<std::string>& args) {
     else if (a == "--host-reward") {
       const std::string& v = value();
       if (v == "accept")
-        o.hostReward = tw::RewardAnswer::Accept;
+        o.hostReward = RewardAnswer::Accept;
       else if (v == "decline")
-        o.hostReward = tw::RewardAnswer::Decline;
+        o.hostReward = RewardAnswer::Decline;
       else if (v == "never")
-        o.hostReward = tw::RewardAnswer::Never;
+        o.hostReward = RewardAnswer::Never;
       else
         throw UsageError("--host-reward: expected accept, decline or never, found \"" + v + "\"");
     } else if (a == "--dump")

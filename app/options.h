@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/services/desktop_host.h"
+#include "desktop_host.h"
 #include "platform/services/preferences.h"
 
 namespace app {
@@ -33,7 +33,7 @@ struct Options {
   std::string dataDir;     // empty: the user's data folder
   std::optional<double> now;
   std::vector<PrefArgument> prefs;
-  tw::RewardAnswer hostReward = tw::RewardAnswer::Accept;
+  RewardAnswer hostReward = RewardAnswer::Accept;
   std::string dumpFile;
   std::string screenshotFile;
   uint64_t screenshotEvery = 0;

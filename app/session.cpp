@@ -34,10 +34,19 @@ std::string firstScene(const std::string& assets) {
   throw tw::SceneError(assets + "/scenes: no scene to start with");
 }
 
+// The first line of every recording.
+constexpr const char* kRecordingHeader = "# recorded by trapworlds; replay with --input";
+
+bool isRecording(const std::string& scriptFile) {
+  std::ifstream in(scriptFile, std::ios::binary);
+  std::string first;
+  return std::getline(in, first) && first == kRecordingHeader;
+}
+
 }  // namespace
 
 RunFrontEnd::RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<double()> now,
-                         tw::RewardAnswer answer, double delay)
+                         RewardAnswer answer, double delay)
     : assetsDir_(std::move(assetsDir)), host_(log, std::move(now), answer, delay) {}
 
 std::string RunFrontEnd::recipeOf(const std::string& name) const {
@@ -107,12 +116,17 @@ Session::Session(const Options& options) : options_(options) {
       rt.settings().hostRewardDelay);
   rt.setFrontEnd(frontEnd_.get());
   tw::installSystems(rt);
-  if (!options_.inputFile.empty()) script_ = tw::InputScript::load(options_.inputFile);
+  if (!options_.inputFile.empty()) {
+    script_ = tw::InputScript::load(options_.inputFile);
+    // A recording holds the host's answers of its session: the stand-in must not answer them again.
+    if (isRecording(options_.inputFile)) frontEnd_->desktopHost().setAnswer(RewardAnswer::Never);
+  }
   if (!options_.recordFile.empty()) {
     record_.open(options_.recordFile, std::ios::binary | std::ios::trunc);
     if (!record_) throw std::runtime_error(options_.recordFile + ": cannot write the recording");
-    record_ << "# recorded by trapworlds; replay with --input\n";
-    rt.inputQueue().recordTo(&record_);
+    record_ << kRecordingHeader << '\n';
+    recorder_ = std::make_unique<tw::ScriptRecorder>(record_, 1.0 / options_.fps);
+    rt.inputQueue().recordTo(recorder_.get());
   }
   rt.loadSceneNow(options_.scene.empty() ? firstScene(assets) : options_.scene);
 }
@@ -127,12 +141,10 @@ void Session::frame(double realSeconds) {
   const uint64_t next = rt.time().frame + 1;
   script_.post(rt, next);
   if (const std::optional<double> step = script_.stepOf(next)) realSeconds = *step;
+  // After the script's lines of this frame, as the host's answers always came.
+  frontEnd_->desktopHost().postDue(rt, rt.time().realTime + realSeconds);
   // A frame of measured time is written down, so the replay runs the same frames.
-  if (record_.is_open() && realSeconds != 1.0 / options_.fps) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%llu step %.17g\n", static_cast<unsigned long long>(next), realSeconds);
-    record_ << line;
-  }
+  if (recorder_) recorder_->frameLength(next, realSeconds);
   rt.tick(realSeconds);
 }
 

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "desktop_host.h"
 #include "options.h"
 #include "platform/core/component_type.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input_script.h"
-#include "platform/services/desktop_host.h"
+#include "platform/input/script_recorder.h"
 
 namespace app {
 
@@ -24,9 +25,10 @@ std::string assetsFolder(const Options& options);
 /// rest on to this one.
 class RunFrontEnd : public tw::FrontEnd {
  public:
-  RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<double()> now, tw::RewardAnswer answer,
+  RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<double()> now, RewardAnswer answer,
               double delay);
   tw::HostBridge* host() override { return &host_; }
+  DesktopHost& desktopHost() { return host_; }
   /// The clip with its exact length, read from its recipe; its samples are left to renderClip.
   std::unique_ptr<tw::AudioClip> loadClip(const std::string& name) override;
   /// Synthesises the samples of a clip loadClip made (empty when its recipe went bad since).
@@ -35,7 +37,7 @@ class RunFrontEnd : public tw::FrontEnd {
  private:
   std::string recipeOf(const std::string& name) const;
   std::string assetsDir_;
-  tw::DesktopHost host_;
+  DesktopHost host_;
 };
 
 class Session {
@@ -64,6 +66,7 @@ class Session {
   std::unique_ptr<RunFrontEnd> frontEnd_;
   tw::InputScript script_;
   std::ofstream record_;
+  std::unique_ptr<tw::ScriptRecorder> recorder_;
 };
 
 }  // namespace app

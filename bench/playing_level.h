@@ -139,7 +139,7 @@ struct PlayingLevel {
     rt->wallClock().setStart(1767261600);  // 2026-01-01 10:00
     tw::Runtime* raw = rt.get();
     frontEnd = std::make_unique<app::RunFrontEnd>(
-        assetsDir, rt->log(), [raw] { return raw->time().realTime; }, tw::RewardAnswer::Accept,
+        assetsDir, rt->log(), [raw] { return raw->time().realTime; }, app::RewardAnswer::Accept,
         rt->settings().hostRewardDelay);
     rt->setFrontEnd(frontEnd.get());
     tw::installSystems(*rt);
@@ -150,6 +150,7 @@ struct PlayingLevel {
   uint64_t frameNumber() const { return rt->time().frame; }
   void frame() {
     script.post(*rt, rt->time().frame + 1);
+    frontEnd->desktopHost().postDue(*rt, rt->time().realTime + kFrame);
     rt->tick(kFrame);
   }
   void runTo(uint64_t last) {

@@ -21,6 +21,7 @@ void Splash::describe(tw::TypeBuilder<Splash>& t) {
 }
 
 void Splash::onStart() {
+  tw::required(zhonggao.get(), "its notice (zhonggao)");
   invoke(delayedCalls::zhonggaoclose, kNoticeSeconds);
 }
 

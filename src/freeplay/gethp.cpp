@@ -24,6 +24,7 @@ void gethp::describe(tw::TypeBuilder<gethp>& t) {
 }
 
 void gethp::onCreate() {
+  tw::required(closebtn.get(), "its close button (closebtn)");
   invoke(delayedCalls::showclose, kCloseDelay);
 }
 

@@ -1,6 +1,6 @@
 #include "freeplay/menu.h"
 
-#include "platform/core/object.h"
+#include "platform/core/game.h"
 
 namespace game {
 
@@ -10,7 +10,7 @@ void menu::describe(tw::TypeBuilder<menu>& t) {
 }
 
 void menu::showqd() {
-  qiandaopanel->setActive(true);
+  tw::required(qiandaopanel.get(), "the sign-in panel (qiandaopanel)").setActive(true);
 }
 
 }  // namespace game

@@ -52,6 +52,7 @@ std::string qiandao::today() const {
 }
 
 void qiandao::onCreate() {
+  tw::required(getbtn.get(), "its claim button (getbtn)");
   tw::Preferences& prefs = runtime().preferences();
   tw::Log& log = runtime().log();
   auto batch = prefs.batch();
@@ -82,7 +83,13 @@ void qiandao::showClaimed(int32_t claims) {
   const size_t shown =
       static_cast<size_t>(std::clamp<int32_t>(claims, 0, static_cast<int32_t>(dayobj.size())));
   for (size_t i = 0; i < shown; ++i)
-    if (tw::GameObject* mark = dayobj[i]->child(0)) mark->setActive(true);
+    if (tw::GameObject* mark = claimedMark(i)) mark->setActive(true);
+}
+
+tw::GameObject* qiandao::claimedMark(size_t day) const {
+  // A tile without a mark (or a table shorter than seven) only shows less: optional.
+  tw::GameObject* tile = day < dayobj.size() ? dayobj[day].get() : nullptr;
+  return tw::optional(tile ? tile->child(0) : nullptr);
 }
 
 void qiandao::qdget() {
@@ -92,8 +99,7 @@ void qiandao::qdget() {
   auto batch = prefs.batch();
   const int32_t claim = prefs.getInt(keys::qiandaonum);
   if (claim >= 0 && claim < kDaysInCycle) {
-    if (static_cast<size_t>(claim) < dayobj.size())
-      if (tw::GameObject* mark = dayobj[static_cast<size_t>(claim)]->child(0)) mark->setActive(true);
+    if (tw::GameObject* mark = claimedMark(static_cast<size_t>(claim))) mark->setActive(true);
     grant(claim);
     getbtn->interactable = false;
   }

@@ -42,6 +42,7 @@ class qiandao : public tw::Component {
  private:
   std::string today() const;
   void showClaimed(int32_t claims);
+  tw::GameObject* claimedMark(size_t day) const;
   void grant(int32_t claim);
 };
 

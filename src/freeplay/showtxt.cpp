@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/game.h"
 #include "platform/present/ui.h"
 
 namespace game {
@@ -25,9 +26,11 @@ uint8_t showtxt::nextAlpha(uint8_t alpha, bool& down) {
   return static_cast<uint8_t>(down ? alpha - kStep : alpha + kStep);
 }
 
+void showtxt::onStart() {
+  text = &tw::required(getComponent<tw::Text>(), "a Text on its own object");
+}
+
 void showtxt::onFrame() {
-  tw::Text* text = getComponent<tw::Text>();
-  if (!text) return;
   text->color.a = nextAlpha(toByte(text->color.a), down) / 255.0f;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/core/component_type.h"
+#include "platform/present/ui.h"
 
 namespace game {
 
@@ -17,9 +18,12 @@ class showtxt : public tw::Component {
   /// One frame of the fade: the next alpha from `alpha`, turning `down` at the two ends.
   static uint8_t nextAlpha(uint8_t alpha, bool& down);
 
+  void onStart() override;
   void onFrame() override;
 
  private:
+  /// The text that blinks, on this component's own object.
+  tw::Text* text = nullptr;
   /// Fading out; starts true.
   bool down = true;
 };

@@ -25,23 +25,22 @@ void usepoup::onCreate() {
   if (UIData* bridge = hostBridge(runtime())) bridge->ShowAd("main");
   runtime().setTimeScale(0.0f);
   const int32_t item = inventory().usepoup;
-  if (tw::GameObject* picture = jinshenImage.get()) picture->setActive(item == kInvincibility);
-  if (tw::GameObject* picture = dunImage.get()) picture->setActive(item == kShield);
+  if (tw::GameObject* picture = tw::optional(jinshenImage.get())) picture->setActive(item == kInvincibility);
+  if (tw::GameObject* picture = tw::optional(dunImage.get())) picture->setActive(item == kShield);
 }
 
 void usepoup::use() {
   gamemanager& inv = inventory();
+  // Used, so not stored as well: the item was won once. The panel goes first, so a level without its
+  // orchestrator is not left frozen behind it.
+  leave();
   if (inv.usepoup == kShield) inv.dunstate = true;
   if (inv.usepoup == kInvincibility) {
     tw::GameObject* manager = runtime().find(objects::WorldManager);
-    WorldManager* level = manager ? manager->getComponent<WorldManager>() : nullptr;
-    if (level)
-      level->jinshenviewsuccess();
-    else
-      runtime().log().error("usepoup.use: no WorldManager on \"World Manager\" to start the invincibility");
+    tw::required(manager ? manager->getComponent<WorldManager>() : nullptr,
+                 "a WorldManager on \"World Manager\"")
+        .jinshenviewsuccess();
   }
-  // Used, so not stored as well: the item was won once.
-  leave();
 }
 
 void usepoup::close() {

@@ -6,10 +6,11 @@
 #include "core/test_components.h"
 #include "core/test_front_end.h"
 
+#include "desktop_host.h"
 #include "platform/core/builtins.h"
 #include "platform/input/input_script.h"
+#include "platform/input/script_recorder.h"
 #include "platform/present/ui.h"
-#include "platform/services/desktop_host.h"
 
 namespace tw::test {
 namespace {
@@ -75,31 +76,34 @@ TEST(InputScript, BadLinesNameTheFileAndLine) {
 TEST(DesktopHost, AnswersARewardedVideoAfterItsDelayOnlyWhenAccepting) {
   Log log;
   double now = 10.0;
+  using app::DesktopHost;
+  using app::RewardAnswer;
   DesktopHost host(
       log, [&] { return now; }, RewardAnswer::Accept, 0.5);
   host.call("showAdInGame", {"show"});
   host.call("showVideoInGame", {});
   EXPECT_EQ(host.requests(), (std::vector<std::string>{"showAdInGame(show)", "showVideoInGame()"}));
-  EXPECT_TRUE(host.takeCallbacks(10.49).empty());
-  auto due = host.takeCallbacks(10.5);
+  EXPECT_TRUE(host.takeDue(10.49).empty());
+  auto due = host.takeDue(10.5);
   ASSERT_EQ(due.size(), 1u);
   EXPECT_EQ(due[0].operation, "viewsuccess");
-  EXPECT_TRUE(host.takeCallbacks(99.0).empty());  // delivered once
+  EXPECT_TRUE(host.takeDue(99.0).empty());  // delivered once
   for (RewardAnswer answer : {RewardAnswer::Decline, RewardAnswer::Never}) {
     host.setAnswer(answer);
     host.call("showVideoInGame", {});
-    EXPECT_TRUE(host.takeCallbacks(99.0).empty());
+    EXPECT_TRUE(host.takeDue(99.0).empty());
   }
 }
 
-// A host that answers every request at once with the operation it was asked for.
+// A host that answers every request at once with the operation it was asked for, posted back as
+// every host answers.
 class EchoHost : public HostBridge {
  public:
+  explicit EchoHost(Runtime& runtime) : rt(runtime) {}
   void call(const std::string& method, const std::vector<std::string>&) override {
-    pending.push_back({method, ""});
+    rt.post(InputEvent::host(method));
   }
-  std::vector<HostCallback> takeCallbacks(double) override { return std::exchange(pending, {}); }
-  std::vector<HostCallback> pending;
+  Runtime& rt;
 };
 
 TEST(HostBridge, CallbacksReachTheReceiverAtTheStartOfAFrameEvenWhilePaused) {
@@ -107,7 +111,7 @@ TEST(HostBridge, CallbacksReachTheReceiverAtTheStartOfAFrameEvenWhilePaused) {
   GameObject& bridge = rt->createObject("Bridge");
   auto* r = bridge.addComponent<Recorder>();
   rt->setHostReceiver(&bridge);
-  useTestFrontEnd(*rt, std::make_unique<EchoHost>());
+  useTestFrontEnd(*rt, std::make_unique<EchoHost>(*rt));
   rt->setTimeScale(0.0f);
   rt->host()->call("Ping", {});
   EXPECT_EQ(r->pings, 0);
@@ -272,7 +276,8 @@ TEST_F(InputQueueTest, AClickNoButtonTakesNamesWhatAskedForIt) {
 
 TEST_F(InputQueueTest, RecordedEventsReadBackAsTheSameScript) {
   std::ostringstream recorded;
-  rt->inputQueue().recordTo(&recorded);
+  ScriptRecorder recorder(recorded, 0.02);
+  rt->inputQueue().recordTo(&recorder);
   const std::vector<InputEvent> events = {
       InputEvent::axis("Horizontal", -0.75f),
       InputEvent::press("Jump", InputEvent::Source::OnScreen),
@@ -284,8 +289,13 @@ TEST_F(InputQueueTest, RecordedEventsReadBackAsTheSameScript) {
       InputEvent::reset(),
   };
   for (const InputEvent& e : events) rt->post(e);
+  recorder.frameLength(1, 0.02);  // the usual step: no line
   rt->tick(0.02);
+  recorder.frameLength(2, 0.0171);
+  rt->tick(0.0171);
   const InputScript back = InputScript::parse(recorded.str(), "recorded");
+  EXPECT_EQ(back.stepOf(1), std::nullopt);
+  EXPECT_EQ(back.stepOf(2), 0.0171);
   ASSERT_EQ(back.events().size(), events.size());
   for (size_t i = 0; i < events.size(); ++i) {
     SCOPED_TRACE(i);

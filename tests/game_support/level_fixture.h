@@ -29,7 +29,6 @@ class RecordingHost : public tw::HostBridge {
   void call(const std::string& method, const std::vector<std::string>& args) override {
     calls->push_back({method, args});
   }
-  std::vector<tw::HostCallback> takeCallbacks(double) override { return {}; }
   std::shared_ptr<std::vector<Call>> calls = std::make_shared<std::vector<Call>>();
 };
 

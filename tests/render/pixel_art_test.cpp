@@ -44,6 +44,11 @@ TEST(PixelArt, RowsBeforeAnyFrameLineMakeOneFrame) {
   EXPECT_EQ(art.frames[0].height, 3);
 }
 
+TEST(PixelArt, ABorderLineDeclaresTheNineSliceBorder) {
+  EXPECT_EQ(decodePixelArt("border 3\nx = #000000\nxxxxxx\n", "framed.txt").border, 3);
+  EXPECT_EQ(decodePixelArt("x = #000000\nxx\n", "plain.txt").border, 0);
+}
+
 TEST(PixelArt, ErrorsNameFileAndLine) {
   struct Case {
     const char* text;
@@ -58,6 +63,8 @@ TEST(PixelArt, ErrorsNameFileAndLine) {
       {"x = #000000\nframe a\nx\nframe a\nx\n", 4, "used twice"},
       {"x = #000000\nframe a\nframe b\nx\n", 2, "no rows"},
       {"# only a comment\n", 0, "no pixel rows"},
+      {"border two\nx = #000000\nx\n", 1, "border: expected a whole number"},
+      {"border 0\nx = #000000\nx\n", 1, "border: expected a whole number"},
   };
   for (const Case& c : cases) {
     try {

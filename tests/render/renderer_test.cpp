@@ -197,6 +197,39 @@ TEST_F(RendererTransforms, FlipRotateTintAndSort) {
   }
 }
 
+// A framed sprite (a panel) keeps its border pixels at their size however large the widget: rings of
+// red, green and blue, two pixels of border drawn 3 canvas units a pixel; a plain image stretches.
+TEST_F(RendererTransforms, AFramedImageKeepsItsBorderAtAnySize) {
+  std::ofstream(folder_ / "framed.txt") << "border 2\nr = #ff0000\ng = #00ff00\nb = #0000ff\n"
+                                           "rrrrrr\nrggggr\nrgbbgr\nrgbbgr\nrggggr\nrrrrrr\n";
+  std::ofstream(folder_ / "plain.txt") << "r = #ff0000\ng = #00ff00\nb = #0000ff\n"
+                                          "rrrrrr\nrggggr\nrgbbgr\nrgbbgr\nrggggr\nrrrrrr\n";
+  const Color red = Color::fromBytes(255, 0, 0), green = Color::fromBytes(0, 255, 0),
+              blue = Color::fromBytes(0, 0, 255);
+  for (float scale : {1.0f, 2.0f}) {
+    SCOPED_TRACE(scale);
+    SoftwareTarget out(static_cast<int>(160 * scale), static_cast<int>(90 * scale));
+    DrawList list;
+    list.canvasWidth = 160, list.canvasHeight = 90;
+    list.widgets.push_back(widget(DrawWidget::Kind::Image, 20, 15, 120, 60, "framed"));
+    Renderer renderer(out.renderer(), folder_);
+    renderer.draw(list);
+    auto at = [&](float x, float y) {
+      return out.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale));
+    };
+    EXPECT_TRUE(sameColour(at(21, 45), red));
+    EXPECT_TRUE(sameColour(at(24.5f, 45), green));
+    EXPECT_TRUE(sameColour(at(30, 45), blue));
+    EXPECT_TRUE(sameColour(at(138.5f, 45), red));
+    EXPECT_TRUE(sameColour(at(80, 17), red));
+    EXPECT_TRUE(sameColour(at(80, 20), green));
+    EXPECT_TRUE(sameColour(at(80, 45), blue));
+    list.widgets[0].sprite = "plain";
+    renderer.draw(list);
+    EXPECT_TRUE(sameColour(at(30, 45), red));  // 20 units a pixel: still the outer ring
+  }
+}
+
 TEST_F(RendererTransforms, LetterboxBarsKeepTheCanvasAspect) {
   SoftwareTarget square(100, 100);
   DrawList list;

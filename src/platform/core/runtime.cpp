@@ -45,6 +45,8 @@ Runtime::Runtime(const ComponentRegistry& registry, RuntimeConfig config,
 Runtime::~Runtime() {
   // Sequences hold coroutine frames whose locals may refer to objects: end them first.
   scheduler_.endAllSequences();
+  // Everything goes: the physics world goes whole, before its bodies' components one by one.
+  if (physics_) physics_->discardWorld();
   objects_.destroyRoots(0, [](const GameObject&) { return true; });
   scenes_.dropTemplates();
   objects_.freeDestroyed();
@@ -101,9 +103,6 @@ void Runtime::tick(double realSeconds) {
   // Outside events first, so every click and callback runs inside this frame with its number.
   inputQueue_.drain(*this);
   input_.beginFrame();
-  if (HostBridge* bridge = host())
-    for (const HostCallback& cb : bridge->takeCallbacks(time_.realTime))
-      deliverHostCallback(cb.operation, cb.argument);
   objects_.runStarts();
   runPhysics();
   objects_.runFrames();

@@ -1,6 +1,7 @@
 #include "platform/input/input_queue.h"
 
 #include "platform/core/runtime.h"
+#include "platform/input/script_recorder.h"
 #include "platform/present/ui.h"
 
 namespace tw {
@@ -19,7 +20,7 @@ void InputQueue::drain(Runtime& rt) {
   // Events that game code posts while these run belong to the next frame.
   handling_.swap(pending_);
   for (const InputEvent& event : handling_) {
-    if (record_) *record_ << scriptLine(event, rt.time().frame) << '\n';
+    if (record_) record_->event(event, rt.time().frame);
     handle(rt, event);
   }
   handling_.clear();

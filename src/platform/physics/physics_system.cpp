@@ -33,6 +33,10 @@ Physics2D::Physics2D(Runtime& runtime)
 
 Physics2D::~Physics2D() = default;
 
+void Physics2D::discardWorld() {
+  world_ = std::make_unique<PhysicsWorld>(rt_.settings().gravity, matrixFrom(rt_.settings()));
+}
+
 Physics2D& Physics2D::install(Runtime& runtime) {
   auto system = std::make_unique<Physics2D>(runtime);
   Physics2D& ref = *system;

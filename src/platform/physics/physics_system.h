@@ -32,6 +32,10 @@ class Physics2D {
   void transformTouched(GameObject& object);
 
   PhysicsWorld& world() { return *world_; }
+  /// Drops every body at once for an empty world, when the whole run goes: the engine frees its world
+  /// in one piece, where destroying bodies one by one costs time with the square of their number
+  /// (each removal searches the engine's list of new shapes). Handles held from before are stale.
+  void discardWorld();
 
   // Called by the components.
   void bodyEnabled(RigidBody2D& body, bool enabled);

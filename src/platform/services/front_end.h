@@ -12,8 +12,8 @@
 //   presenting    draws a finished frame (FrontEnd::present), once per tick, after visibility
 //
 // Outside events (keys, pads, touches, on-screen controls, script lines, host callbacks) do not come
-// through here: the front-end posts them to the runtime's input queue (Runtime::post), which hands
-// them to the frame they belong to.
+// through here: every front-end posts them to the runtime's input queue (Runtime::post), which hands
+// them to the frame they belong to and records them when a session is recorded.
 //
 // @warning A front-end never calls game code itself, and never writes input registries directly:
 // whatever it wants the game to see is posted, so it runs inside a frame with that frame's number.
@@ -31,22 +31,14 @@ namespace tw {
 class AudioSource;
 class Runtime;
 
-/// A callback from the host: an operation name and its string argument.
-struct HostCallback {
-  std::string operation;
-  std::string argument;
-};
-
 /// The bridge to the app that hosts the game. The game calls the host by static method name with
-/// string arguments; the host answers later by naming an operation of the receiver's components,
-/// delivered at the start of a frame.
+/// string arguments. The host answers later by posting a host event (InputEvent::host: an operation
+/// of the receiver's components and its argument) to the runtime's queue, like any outside event.
 class HostBridge {
  public:
   virtual ~HostBridge() = default;
   /// A static call into the host by method name. Never blocks.
   virtual void call(const std::string& method, const std::vector<std::string>& args) = 0;
-  /// Callbacks that arrived since the last frame, oldest first; the runtime drains them.
-  virtual std::vector<HostCallback> takeCallbacks(double realTime) = 0;
 };
 
 /// Makes audio sources audible. The sources keep their own state, so a run without an output

@@ -1,10 +1,12 @@
-#include "platform/services/desktop_host.h"
+#include "desktop_host.h"
 
 #include <algorithm>
 
-namespace tw {
+#include "platform/core/runtime.h"
 
-DesktopHost::DesktopHost(Log& log, std::function<double()> now, RewardAnswer answer, double delay)
+namespace app {
+
+DesktopHost::DesktopHost(tw::Log& log, std::function<double()> now, RewardAnswer answer, double delay)
     : log_(log), now_(std::move(now)), answer_(answer), delay_(delay) {}
 
 void DesktopHost::call(const std::string& method, const std::vector<std::string>& args) {
@@ -17,14 +19,20 @@ void DesktopHost::call(const std::string& method, const std::vector<std::string>
     pending_.push_back({now_() + delay_, {"viewsuccess", ""}});
 }
 
-std::vector<HostCallback> DesktopHost::takeCallbacks(double realTime) {
-  std::vector<HostCallback> due;
+std::vector<DesktopHost::Answer> DesktopHost::takeDue(double realTime) {
+  std::vector<Answer> due;
   std::erase_if(pending_, [&](const Pending& p) {
     if (p.due > realTime) return false;
-    due.push_back(p.callback);
+    due.push_back(p.answer);
     return true;
   });
   return due;
 }
 
-}  // namespace tw
+void DesktopHost::postDue(tw::Runtime& runtime, double realTime) {
+  if (pending_.empty()) return;
+  for (Answer& a : takeDue(realTime))
+    runtime.post(tw::InputEvent::host(std::move(a.operation), std::move(a.argument)));
+}
+
+}  // namespace app
