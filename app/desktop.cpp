@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -130,7 +131,11 @@ class DesktopLoop : public tw::FrontEnd {
       last = now;
       session_.frame(real);
       frameSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-      if (!sound_->attached()) openSound();
+      if (!sound_->attached()) {
+        // For the start-up benchmark (bench/startup_times.py): the first frame is on the screen now.
+        if (std::getenv("TRAPWORLDS_MARK_FIRST_FRAME")) std::fputs("first frame shown\n", stderr);
+        openSound();
+      }
     }
   }
 

@@ -1,8 +1,10 @@
 #include "level/register_level.h"
 
 #include "level/brick_block.h"
+#include "level/bridges.h"
 #include "level/destroy_block.h"
 #include "level/items.h"
+#include "level/moving_platforms.h"
 #include "level/piece_block.h"
 #include "level/question_block.h"
 #include "level/traps.h"
@@ -28,6 +30,11 @@ void registerLevelComponents(tw::ComponentRegistry& registry) {
   registry.add<BrickFallingTrap>("BrickFallingTrap");
   registry.add<PlatformGlidingTrap>("PlatformGlidingTrap");
   registry.add<SpikeTrap>("SpikeTrap");
+  registry.add<PatrolVertical>("PatrolVertical");
+  registry.add<MovingPlatformVerticalSpawner>("MovingPlatformVerticalSpawner");
+  registry.add<MovingPlatformObjectDetector>("MovingPlatformObjectDetector");
+  registry.add<SwordBridge>("SwordBridge");
+  registry.add<PieceBridge>("PieceBridge");
 }
 
 }  // namespace game

@@ -201,7 +201,11 @@ namespace {
 struct ContactCall {
   ContactPhase phase;
   const Contact& contact;
+  std::vector<DispatchedCall>* record;
   void operator()(Component& c) const {
+    if (record) [[unlikely]]
+      record->push_back(
+          {&c, contactMoment(phase), contact.other, contact.otherCollider, contact.collider, contact.normal});
     switch (phase) {
       case ContactPhase::Begin:
         return c.onContactBegin(contact);
@@ -216,7 +220,11 @@ struct ContactCall {
 struct TriggerCall {
   ContactPhase phase;
   const TriggerContact& contact;
+  std::vector<DispatchedCall>* record;
   void operator()(Component& c) const {
+    if (record) [[unlikely]]
+      record->push_back(
+          {&c, triggerMoment(phase), contact.other, contact.otherCollider, contact.collider, {}});
     switch (phase) {
       case ContactPhase::Begin:
         return c.onTriggerEnter(contact);
@@ -232,12 +240,12 @@ struct TriggerCall {
 
 void Runtime::dispatchContact(GameObject& receiver, const ContactAnswerers& answering, ContactPhase phase,
                               const Contact& contact) {
-  dispatchTo(receiver, answering, contactMoment(phase), ContactCall{phase, contact});
+  dispatchTo(receiver, answering, contactMoment(phase), ContactCall{phase, contact, dispatchedCalls_});
 }
 
 void Runtime::dispatchTrigger(GameObject& receiver, const ContactAnswerers& answering, ContactPhase phase,
                               const TriggerContact& contact) {
-  dispatchTo(receiver, answering, triggerMoment(phase), TriggerCall{phase, contact});
+  dispatchTo(receiver, answering, triggerMoment(phase), TriggerCall{phase, contact, dispatchedCalls_});
 }
 
 void Runtime::dispatchBecameInvisible(GameObject& object) {

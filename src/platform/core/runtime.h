@@ -74,6 +74,18 @@ struct ContactAnswerers {
   void list(const GameObject& object, uint64_t epoch);
 };
 
+/// One contact or trigger moment a dispatch called, as the dispatch check compares them.
+struct DispatchedCall {
+  const Component* component = nullptr;
+  uint32_t moment = 0;  ///< its MomentBits bit
+  const GameObject* other = nullptr;
+  const Collider* otherCollider = nullptr;
+  const Collider* collider = nullptr;
+  Vec2 normal;  ///< (0, 0) for triggers
+
+  bool operator==(const DispatchedCall&) const = default;
+};
+
 struct RuntimeConfig {
   /// Folder holding project.json, scenes/ and resources/.
   std::string assetsDir = "assets";
@@ -163,6 +175,9 @@ class Runtime final : public GameRuntime {
   void dispatchTrigger(GameObject& receiver, const ContactAnswerers& answering, ContactPhase phase,
                        const TriggerContact& contact);
   void dispatchBecameInvisible(GameObject& object);
+  /// Appends every contact and trigger moment called from now on to `calls` (null: stop); the
+  /// physics' dispatch check compares them with what the plain loop would call.
+  void recordDispatchedCalls(std::vector<DispatchedCall>* calls) { dispatchedCalls_ = calls; }
 
  private:
   friend class GameRuntime;  // the face forwards to the parts below
@@ -191,6 +206,7 @@ class Runtime final : public GameRuntime {
   ObjectStore objects_{*this, log_, scheduler_};
   SceneManager scenes_;
   std::unordered_map<const ComponentType*, Ref<Component>> singletons_;
+  std::vector<DispatchedCall>* dispatchedCalls_ = nullptr;
 };
 
 }  // namespace tw

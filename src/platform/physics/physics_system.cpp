@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <stdexcept>
+#include <string>
 
 #include "platform/present/draw_list.h"
 
@@ -494,6 +496,18 @@ bool Physics2D::carry(uint32_t to, uint32_t from, const std::vector<ContactEvent
 }
 
 void Physics2D::dispatch() {
+  if (checking_) [[unlikely]]
+    checkedDispatch();
+  else
+    dispatchEvents();
+  deliverPendingEnds();
+  // Entries of removed colliders are dropped once their end events are out.
+  for (uint64_t tag : removedTags_)
+    if (ColliderEntry* e = entryOf(tag); e && !e->collider) colliders_[tag].reset();
+  removedTags_.clear();
+}
+
+void Physics2D::dispatchEvents() {
   // Read in place: the world's events change only in its step, and handlers adding or removing
   // colliders only shape the next one.
   const std::vector<ContactEvent>& events = world_->events();
@@ -564,11 +578,73 @@ void Physics2D::dispatch() {
   }
   recording_ = false;
   dispatching_ = false;
-  deliverPendingEnds();
-  // Entries of removed colliders are dropped once their end events are out.
-  for (uint64_t tag : removedTags_)
-    if (ColliderEntry* e = entryOf(tag); e && !e->collider) colliders_[tag].reset();
-  removedTags_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The dispatch check
+
+void Physics2D::expectSide(ContactPhase phase, bool trigger, const Listener& to, const Collider* other,
+                           const GameObject* otherObject, Vec2 normal,
+                           std::vector<DispatchedCall>& out) const {
+  // The plain loop: every component of the collider's object, then of its body's object, that
+  // answers the phase and runs.
+  const uint32_t moment = trigger ? triggerMoment(phase) : contactMoment(phase);
+  for (const GameObject* hearer : {to.object, to.bodyObject}) {
+    if (!hearer) continue;
+    for (const auto& c : hearer->components())
+      if ((c->type().moments & moment) && c->isActiveAndEnabled())
+        out.push_back({c.get(), moment, otherObject, other, to.collider, trigger ? Vec2{} : normal});
+  }
+}
+
+namespace {
+
+std::string describeCall(const DispatchedCall* call) {
+  if (!call) return "nothing";
+  return call->component->type().name + " on " + call->component->gameObject().path() + " (moment bit " +
+         std::to_string(call->moment) + ", other " + (call->other ? call->other->path() : "none") + ")";
+}
+
+}  // namespace
+
+bool Physics2D::checkingByDefault() {
+#ifdef TW_CHECK_CONTACT_DISPATCH
+  return true;
+#else
+  return false;
+#endif
+}
+
+void Physics2D::checkedDispatch() {
+  expectedCalls_.clear();
+  madeCalls_.clear();
+  for (const ContactEvent& ev : world_->events()) {
+    const Listener* a = listenerOf(ev.userA);
+    const Listener* b = listenerOf(ev.userB);
+    if (!a || !b) continue;
+    expectSide(ev.phase, ev.isTrigger, *a, b->collider, b->object, ev.normalForA, expectedCalls_);
+    expectSide(ev.phase, ev.isTrigger, *b, a->collider, a->object, ev.normalForB, expectedCalls_);
+  }
+  const uint64_t epoch = rt_.objects().runnableEpoch();
+  const uint64_t listeners = listenersVersion_;
+  struct Recording {
+    Runtime& rt;
+    ~Recording() { rt.recordDispatchedCalls(nullptr); }
+  } recording{rt_};
+  rt_.recordDispatchedCalls(&madeCalls_);
+  dispatchEvents();
+  // A handler that changed what answers (or which colliders listen) makes the plan stale from there
+  // on: only a dispatch that changed nothing is compared.
+  if (rt_.objects().runnableEpoch() != epoch || listenersVersion_ != listeners) return;
+  const size_t n = std::max(expectedCalls_.size(), madeCalls_.size());
+  for (size_t i = 0; i < n; ++i) {
+    const DispatchedCall* want = i < expectedCalls_.size() ? &expectedCalls_[i] : nullptr;
+    const DispatchedCall* made = i < madeCalls_.size() ? &madeCalls_[i] : nullptr;
+    if (want && made && *want == *made) continue;
+    throw std::logic_error("contact dispatch check, step at game time " +
+                           std::to_string(rt_.time().gameTime) + ": call " + std::to_string(i) +
+                           " should be " + describeCall(want) + ", was " + describeCall(made));
+  }
 }
 
 void Physics2D::endContactsOf(uint64_t tag, Collider& gone) {

@@ -90,6 +90,12 @@ class Physics2D {
   void writeBack();
   void writeBack(BodyEntry& entry);
   void dispatch();
+  /// Whether each dispatch is checked against the plain loop: the calls the plain loop would make are
+  /// listed before the step's handlers run, and a dispatch in which no handler changed what answers
+  /// must make exactly those, else it throws std::logic_error naming the first difference. On in the
+  /// test and fuzz builds (CMake option TW_CHECK_CONTACT_DISPATCH), off where speed is measured.
+  bool checkingDispatch() const { return checking_; }
+  void setCheckingDispatch(bool on) { checking_ = on; }
   /// What dispatch reaches for every event, by user tag in one dense table and held plainly: each field
   /// is cleared by the moment that ends it (collider or body destroyed), so an event reads no life token
   /// and no entry of its own.
@@ -166,6 +172,14 @@ class Physics2D {
   };
   std::vector<PendingEnd> pendingEnds_;
   bool dispatching_ = false;
+  // The dispatch check: the calls the plain loop makes for this step, and those the dispatch made.
+  void dispatchEvents();
+  void checkedDispatch();
+  void expectSide(ContactPhase phase, bool trigger, const Listener& to, const Collider* other,
+                  const GameObject* otherObject, Vec2 normal, std::vector<DispatchedCall>& out) const;
+  std::vector<DispatchedCall> expectedCalls_, madeCalls_;
+  static bool checkingByDefault();
+  bool checking_ = checkingByDefault();
   uint64_t deliveries_ = 0;
   std::unordered_map<const GameObject*, BodyEntry*> watchers_;  // objects whose moves concern a body
   std::vector<BodyEntry*> dirty_;

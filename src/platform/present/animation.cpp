@@ -118,25 +118,42 @@ const AnimationTable* AnimationSystem::table(const std::string& sheet) {
   return (tables_[sheet] = std::move(loaded)).get();
 }
 
-void AnimationSystem::update(Runtime& rt) {
-  advanceAnimators(rt);
+void AnimationSystem::pairAnimatorsWithRenderers(Runtime& rt) {
+  const auto& animators = rt.componentsOfType<Animator>();
+  pairedAt_ = rt.objects().runnableEpoch();
+  pairedAnimators_ = animators.size();
+  pairs_.clear();
   const ComponentType* rendererType = rt.registry().find(typeid(SpriteRenderer));
-  // From the animators (a few) to their renderers, not from every renderer (most of a level is
-  // unanimated tiles) to an animator it rarely has. A renderer follows the first animator of its
-  // object, enabled or not.
-  for (Component* c : rt.componentsOfType<Animator>()) {
+  // A renderer follows the first animator of its object, enabled or not.
+  for (Component* c : animators) {
     auto* a = static_cast<Animator*>(c);
     if (!a->alive() || a->gameObject().getComponent<Animator>() != a) continue;
     for (const auto& component : a->gameObject().components()) {
       if (&component->type() != rendererType) continue;
       auto* r = static_cast<SpriteRenderer*>(component.get());
-      if (!r->alive() || !r->isActiveAndEnabled() || !r->sprite) continue;
-      const AnimationTable* t = table(r->sprite->name);
-      if (!t) continue;
-      // One-shot triggers: consumed now, the pose they started stays (the animator keeps the last one).
-      for (const std::string& trigger : t->triggers) a->consumeTrigger(trigger);
-      r->frameName = t->frameFor(*a);
+      if (r->alive() && r->isActiveAndEnabled()) pairs_.push_back({a, r, nullptr, nullptr});
     }
+  }
+}
+
+void AnimationSystem::update(Runtime& rt) {
+  advanceAnimators(rt);
+  // From the animators (a few) to their renderers, not from every renderer (most of a level is
+  // unanimated tiles) to an animator it rarely has. The pairs hold while no component was added,
+  // enabled, disabled or destroyed (the runnable epoch) and no animator was created.
+  if (pairedAt_ != rt.objects().runnableEpoch() || pairedAnimators_ != rt.componentsOfType<Animator>().size())
+    pairAnimatorsWithRenderers(rt);
+  for (Pair& p : pairs_) {
+    const Sprite* sprite = p.renderer->sprite;
+    if (!sprite) continue;
+    if (sprite != p.sprite) {  // the game may change a renderer's sprite at any time
+      p.sprite = sprite;
+      p.table = table(sprite->name);
+    }
+    if (!p.table) continue;
+    // One-shot triggers: consumed now, the pose they started stays (the animator keeps the last one).
+    for (const std::string& trigger : p.table->triggers) p.animator->consumeTrigger(trigger);
+    p.renderer->frameName = p.table->frameFor(*p.animator);
   }
 }
 

@@ -19,6 +19,8 @@
 // animator remembers the last trigger consumed. A sheet without a table shows its first frame, and
 // its animators' triggers stay set for whoever reads them.
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +31,8 @@ namespace tw {
 
 class Animator;
 class Runtime;
+class SpriteRenderer;
+struct Sprite;
 
 struct AnimationPose {
   /// The frames shown, cycled at `rate` (+ the float `rateBy`) frames a second; one frame holds.
@@ -67,8 +71,20 @@ class AnimationSystem {
   const AnimationTable* table(const std::string& sheet);
 
  private:
+  // An active renderer and the animator it follows, with the table of the sprite it showed last.
+  struct Pair {
+    Animator* animator;
+    SpriteRenderer* renderer;
+    const Sprite* sprite;
+    const AnimationTable* table;
+  };
+  void pairAnimatorsWithRenderers(Runtime& runtime);
+
   std::string spritesDir_;
   std::map<std::string, std::unique_ptr<AnimationTable>> tables_;  // null: the sheet has none
+  std::vector<Pair> pairs_;
+  uint64_t pairedAt_ = 0;  // the runnable epoch the pairs were made at
+  size_t pairedAnimators_ = 0;
 };
 
 }  // namespace tw
