@@ -3,10 +3,12 @@
 #include "level/brick_block.h"
 #include "level/bridges.h"
 #include "level/destroy_block.h"
+#include "level/firebar.h"
 #include "level/items.h"
 #include "level/moving_platforms.h"
 #include "level/piece_block.h"
 #include "level/question_block.h"
+#include "level/switches.h"
 #include "level/traps.h"
 #include "level/used_block.h"
 
@@ -35,6 +37,10 @@ void registerLevelComponents(tw::ComponentRegistry& registry) {
   registry.add<MovingPlatformObjectDetector>("MovingPlatformObjectDetector");
   registry.add<SwordBridge>("SwordBridge");
   registry.add<PieceBridge>("PieceBridge");
+  registry.add<OnOffBlock>("OnOffBlock");
+  registry.add<FirebarOnOffBlock>("FirebarOnOffBlock");
+  registry.add<PSwitch>("PSwitch");
+  registry.add<Firebar>("Firebar");
 }
 
 }  // namespace game
