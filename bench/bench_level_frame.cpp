@@ -79,7 +79,7 @@ using bench::BareLevel;
 using bench::LevelAssets;
 using bench::PlayingLevel;
 
-constexpr int kTrials = 9;
+constexpr int kTrials = 15;
 constexpr uint64_t kSteadyFrames = 20000;
 
 void BM_BareLevelStep(benchmark::State& s) {
@@ -139,12 +139,16 @@ bool measurePlaying(const LevelAssets& assets) {
   }
   std::printf("%2d cop%s of section 1 (%zu bodies)\n", assets.copies(), assets.copies() == 1 ? "y" : "ies",
               bodies);
-  std::printf("  bare engine step          %7.2f / %7.2f / %7.2f us (min / median / max of %d)\n",
+  std::printf("  bare engine step          %7.2f / %7.2f / %7.2f us (min / median / max of %d trials)\n",
               bare.at(0) * 1e6, bare.at(0.5) * 1e6, bare.at(1) * 1e6, kTrials);
   std::printf("  playing frame (1/60 s)    %7.2f / %7.2f / %7.2f us\n", frame.at(0) * 1e6,
               frame.at(0.5) * 1e6, frame.at(1) * 1e6);
   std::printf("  game per step / bare step %7.3f / %7.3f / %7.3f (goal <= 1.0)\n", ratio.at(0), ratio.at(0.5),
               ratio.at(1));
+  // On a shared machine a trial of a few milliseconds is often cut by another process: the fastest
+  // of each is the figure least touched by it.
+  std::printf("  fastest game per step / fastest bare step %.3f\n",
+              frame.at(0) * frames / std::round(gameSeconds / bench::kStep) / bare.at(0));
   std::printf("  each trial: %d frames, %.2f s of game time (%.0f steps), the cat from x %.1f to %.1f\n",
               frames, gameSeconds, std::round(gameSeconds / bench::kStep), fromX, toX);
   const bool played = gameSeconds > 0.9 * frames * bench::kFrame && toX - fromX > 50.0;

@@ -172,6 +172,12 @@ void StateManager::completeWorld(const std::string& nextWorld) {
   SaveScene();
   ResetSpawn();
   SaveSpawn();
+  // After the last world the game is over: the panel's Next leaves for the menu (or whatever
+  // non-world scene the goal names) and no world's saved progress is written under that name.
+  if (!worldNumber(nextWorld)) {
+    loadScene = nextWorld;
+    return;
+  }
   mainScene = nextWorld;
   ResetScene();
   GetScene();

@@ -62,7 +62,8 @@ class StateManager : public tw::Component {
   void enterSideScene(const std::string& scene);
   /// The next section: play goes on there, and a death returns there, from its first spawn point.
   void enterSection(const std::string& scene);
-  /// The world is complete: its lives and spawn start over and `nextWorld` becomes the world played.
+  /// The world is complete: its lives and spawn start over and `nextWorld` becomes the world played;
+  /// a `nextWorld` that is no world (the menu, after the last world) is only the scene loaded next.
   void completeWorld(const std::string& nextWorld);
   /// The player comes out of the next scene at spawn point `index`, or at a later one already reached.
   void comeOutAtSpawnPoint(int32_t index);

@@ -1,10 +1,14 @@
 #include "level/register_level.h"
 
 #include "level/brick_block.h"
+#include "level/bridges.h"
 #include "level/destroy_block.h"
+#include "level/firebar.h"
 #include "level/items.h"
+#include "level/moving_platforms.h"
 #include "level/piece_block.h"
 #include "level/question_block.h"
+#include "level/switches.h"
 #include "level/traps.h"
 #include "level/used_block.h"
 
@@ -28,6 +32,15 @@ void registerLevelComponents(tw::ComponentRegistry& registry) {
   registry.add<BrickFallingTrap>("BrickFallingTrap");
   registry.add<PlatformGlidingTrap>("PlatformGlidingTrap");
   registry.add<SpikeTrap>("SpikeTrap");
+  registry.add<PatrolVertical>("PatrolVertical");
+  registry.add<MovingPlatformVerticalSpawner>("MovingPlatformVerticalSpawner");
+  registry.add<MovingPlatformObjectDetector>("MovingPlatformObjectDetector");
+  registry.add<SwordBridge>("SwordBridge");
+  registry.add<PieceBridge>("PieceBridge");
+  registry.add<OnOffBlock>("OnOffBlock");
+  registry.add<FirebarOnOffBlock>("FirebarOnOffBlock");
+  registry.add<PSwitch>("PSwitch");
+  registry.add<Firebar>("Firebar");
 }
 
 }  // namespace game

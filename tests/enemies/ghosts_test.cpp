@@ -79,7 +79,7 @@ TEST_F(GhostsTest, AGhostThatAteAMushroomGrowsAndIsStillStompedShotAndFlipped) {
       runSeconds(0.2);
       EXPECT_FALSE(object("Ghost")) << "squashed 0.5 s after the stomp";
     } else if (std::string(death) == "shot") {
-      tw::GameObject& bullet = shootAt("Ghost");
+      tw::Ref<tw::GameObject> bullet = &shootAt("Ghost");
       float highest = -10.0f, last = 0.0f;
       for (int i = 0; i < 200 && object("Ghost"); ++i) {
         run(1);
@@ -87,7 +87,7 @@ TEST_F(GhostsTest, AGhostThatAteAMushroomGrowsAndIsStillStompedShotAndFlipped) {
         last = object("Ghost")->localPosition().y;
         highest = std::max(highest, last);
       }
-      EXPECT_TRUE(bullet.destroyed());
+      EXPECT_FALSE(bullet) << "the bullet is gone";
       EXPECT_TRUE(logged(*rt, "撞到子弹"));
       EXPECT_GE(highest, 1.9f);
       EXPECT_LT(highest, 2.0f);
@@ -113,10 +113,10 @@ TEST_F(GhostsTest, AShotGhostStopsInteractingWhileItFliesOff) {
 }
 
 TEST_F(GhostsTest, ARocketGhostIsGoneAtOnceWhenShot) {
-  tw::GameObject& bullet = shootAt("Rocket Ghost");
+  tw::Ref<tw::GameObject> bullet = &shootAt("Rocket Ghost");
   for (int i = 0; i < 30 && object("Rocket Ghost"); ++i) run(1);
   EXPECT_FALSE(object("Rocket Ghost"));
-  EXPECT_TRUE(bullet.destroyed());
+  EXPECT_FALSE(bullet) << "the bullet is gone";
 }
 
 TEST_F(GhostsTest, ASpikedGhostCopiesTheJumpOnlyWhenNearAndArmed) {
@@ -243,10 +243,10 @@ TEST_F(GhostsTest, TheSealFliesOnceThePlayerComesAndTheFlyingOneFallsWhenStomped
   EXPECT_LT(object("Flying Boone")->position().y, fellFrom - 3.0f) << "through the ground";
 
   SetUp();
-  tw::GameObject& bullet = shootAt("Flying Boone");
+  tw::Ref<tw::GameObject> bullet = &shootAt("Flying Boone");
   for (int i = 0; i < 30 && object("Flying Boone"); ++i) run(1);
   EXPECT_FALSE(object("Flying Boone"));
-  EXPECT_TRUE(bullet.destroyed());
+  EXPECT_FALSE(bullet) << "the bullet is gone";
 }
 
 }  // namespace

@@ -20,10 +20,11 @@ using nlohmann::json;
 
 const fs::path kProofs = fs::path(TW_FIXTURES_DIR).parent_path() / "proofs";
 
-json play(const std::string& script, int frames, const std::string& extra = "") {
+json play(const std::string& script, int frames, const std::string& extra = "",
+          const std::string& scene = "WORLD 01") {
   const fs::path dir = tw::testing_support::freshTestFolder();
   const fs::path dumpFile = dir / "dump.json";
-  const std::string cmd = std::string(TW_TRAPWORLDS_EXE) + " --headless --scene 'WORLD 01' --frames " +
+  const std::string cmd = std::string(TW_TRAPWORLDS_EXE) + " --headless --scene '" + scene + "' --frames " +
                           std::to_string(frames) + " --input '" + (kProofs / script).string() +
                           "' --memory-prefs --now 2026-12-23T10:00:00 --seed 1 " + extra + " --dump '" +
                           dumpFile.string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
@@ -69,6 +70,17 @@ TEST(WorldProof, TheFirstWorldFromItsSpawnPointToTheCompletePanel) {
   EXPECT_EQ(saved(dump, "WORLD01-2SpawnPointIdx"), 1);  // section 2's checkpoint stays after completion
   EXPECT_EQ(saved(dump, "WorldReached"), 2);
   EXPECT_EQ(saved(dump, "WORLD02loadScene"), "WORLD 02");
+}
+
+TEST(WorldProof, NextOnTheLastWorldsCompletePanelEndsTheGameAtTheMenu) {
+  const json dump = play("world05_complete.txt", 1000, "", "WORLD 05");
+  ASSERT_FALSE(dump.is_discarded());
+  EXPECT_EQ(dump["scene"], "Main Menu");
+  EXPECT_EQ(saved(dump, "WORLD05loadScene"), "WORLD 05");
+  EXPECT_EQ(saved(dump, "WORLD05HighestLives"), 3);
+  // The menu is no world: nothing of a world's progress is saved under its name.
+  EXPECT_TRUE(saved(dump, "MainMenuloadScene").is_null());
+  EXPECT_TRUE(saved(dump, "MainMenuLives").is_null());
 }
 
 TEST(WorldProof, ThreeDeathsThenOutThroughTheRestartPanel) {
