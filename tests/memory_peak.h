@@ -1,6 +1,8 @@
 #pragma once
 // The most memory the test process has held so far, for the bounds hostile-data tests put on a refused
-// input (generous bounds, far from what the machine needs: not a benchmark).
+// input (generous bounds, far from what the machine needs: not a benchmark). Tests bound how much it
+// grows during one case: under the address sanitizer freed memory is held back for a while, so the
+// process's own peak climbs with every case before.
 
 #include <sys/resource.h>
 

@@ -1,5 +1,6 @@
 #include "enemies/register_enemies.h"
 
+#include "enemies/ambushers.h"
 #include "enemies/boss.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_pipe.h"
@@ -7,6 +8,8 @@
 #include "enemies/ghosts.h"
 #include "enemies/object_movement.h"
 #include "enemies/parachute_ghost.h"
+#include "enemies/robot.h"
+#include "enemies/small_kinds.h"
 #include "enemies/spawn_plane.h"
 
 namespace game {
@@ -26,6 +29,16 @@ void registerEnemyComponents(tw::ComponentRegistry& registry) {
   registry.add<ParachuteGhost>("ParachuteGhost");
   registry.add<Boss>("Boss");
   registry.add<BossMovement>("BossMovement");
+  registry.add<Robot>("Robot");
+  registry.add<Dragonfly>("Dragonfly");
+  registry.add<CatThwomp>("CatThwomp");
+  registry.add<CloudEvil>("CloudEvil");
+  registry.add<StarmanTroll>("StarmanTroll");
+  registry.add<KumarBear>("KumarBear");
+  registry.add<PoisonousMushroom>("PoisonousMushroom");
+  registry.add<LavaBubble>("LavaBubble");
+  registry.add<Fireball>("Fireball");
+  registry.add<SmallFireball>("SmallFireball");
 }
 
 }  // namespace game

@@ -309,9 +309,11 @@ const std::vector<Broken>& brokenMaps() {
       {"tile id near the end of int", [](Json& m) { m["tilesets"][0]["tiles"][0]["id"] = 2147483646; },
        R"(bad.tmj: tileset "t": tile 2147483646: tile id out of range)"},
       {"zlib layer of 2000 x 2000 solid tiles", [](Json& m) { resize(m, 2000, 1); },
-       R"(bad.tmj: layer "Ground": tile at column 0, row 25: the map makes more than 50000 tiles and objects)"},
+       R"(bad.tmj: layer "Ground": the tile layers hold more than 1048576 cells together)"},
+      {"zlib layer of 1000 x 1000 solid tiles", [](Json& m) { resize(m, 1000, 1); },
+       R"(bad.tmj: layer "Ground": tile at column 0, row 20: the map makes more than 20000 tiles and objects)"},
       {"20000 x 20000 empty tiles", [](Json& m) { resize(m, 20000, 0); },
-       R"(bad.tmj: layer "Ground": the tile layers hold more than 4194304 cells together)"},
+       R"(bad.tmj: layer "Ground": the tile layers hold more than 1048576 cells together)"},
       {"class name of 5,000 characters", [](Json& m) { firstObject(m)["type"] = std::string(5000, 'c'); },
        R"(bad.tmj: layer "Things": object 1 "A": class "cccc)"},
       {"class name holding a NUL", [](Json& m) { firstObject(m)["type"] = std::string("Cr\0ate", 6); },
@@ -369,6 +371,7 @@ TEST_P(BrokenMap, IsRefusedWithAMessageNamingMapLayerObjectAndProperty) {
   ASSERT_EQ(::mkfifo((dir / "maps" / "pipe.tsj").c_str(), 0600), 0);  // would block a reader for ever
   auto rt = mapRuntime(dir.string());
   const auto begin = std::chrono::steady_clock::now();
+  const size_t memory = testing_support::peakMemoryBytes();
   try {
     rt->loadSceneNow("bad");
     ADD_FAILURE() << GetParam().what << ": loaded";
@@ -378,7 +381,7 @@ TEST_P(BrokenMap, IsRefusedWithAMessageNamingMapLayerObjectAndProperty) {
   }
   // A refusal costs next to nothing, however much the file asked for (generous bounds: not a benchmark).
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
-  EXPECT_LT(testing_support::peakMemoryBytes(), size_t{256} << 20);
+  EXPECT_LT(testing_support::peakMemoryBytes() - memory, size_t{256} << 20);
 }
 
 std::string brokenName(const ::testing::TestParamInfo<Broken>& info) {

@@ -63,7 +63,7 @@ std::vector<BadScene> badScenes() {
   return {
       {"copies of copies, ten of each five deep",
        copiesOfCopies(),
-       {"a copy of \"T4\": one load may make at most 50000 objects"}},
+       {"a copy of \"T4\": one load may make at most 20000 objects"}},
       {"clip name leading outside",
        objects(
            R"({"name": "a", "components": [{"type": "AudioSource", "fields": {"clip": "../../../etc/x"}}]})"),
@@ -155,15 +155,15 @@ TEST_F(HostileData, EveryBadSceneIsRefusedWithItsFileObjectAndField) {
     for (const auto& [name, text] : c.resources) writeBytes(assets / "resources" / (name + ".json"), text);
     writeBytes(scenePath("bad"), c.scene);
     auto rt = game::test::makeGameRuntime(assets.string());
-    const auto begin = std::chrono::steady_clock::now();
     // A refusal costs next to nothing, however much the file asked for (generous bounds: not a benchmark).
     struct Bounds {
-      std::chrono::steady_clock::time_point begin;
+      std::chrono::steady_clock::time_point begin = std::chrono::steady_clock::now();
+      size_t memory = testing_support::peakMemoryBytes();
       ~Bounds() {
         EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
-        EXPECT_LT(testing_support::peakMemoryBytes(), size_t{256} << 20);
+        EXPECT_LT(testing_support::peakMemoryBytes() - memory, size_t{256} << 20);
       }
-    } bounds{begin};
+    } bounds;
     try {
       rt->loadSceneNow("bad");
       ADD_FAILURE() << "loaded";
@@ -185,10 +185,11 @@ TEST_F(HostileData, SpritesAndViewsAsLargeAsTheRangeAllowsRunLikeSmallOnes) {
        "components": [{"type": "SpriteRenderer", "fields": {"sprite": "ground", "size": [1e6, 1e6]}}]}]})"));
   auto rt = game::test::makeGameRuntime(assets.string());
   const auto begin = std::chrono::steady_clock::now();
+  const size_t memory = testing_support::peakMemoryBytes();
   rt->loadSceneNow("huge");
   for (int frame = 0; frame < 120; ++frame) rt->tick(1.0 / 60.0);
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
-  EXPECT_LT(testing_support::peakMemoryBytes(), size_t{256} << 20);
+  EXPECT_LT(testing_support::peakMemoryBytes() - memory, size_t{256} << 20);
   EXPECT_TRUE(rt->find("Wide")->getComponent<SpriteRenderer>()->isVisible());
 }
 

@@ -73,7 +73,10 @@ std::string formatLogLine(const LogEntry& entry) {
 }
 
 LogMemory::LogMemory(size_t maxLines, size_t maxTextBytes)
-    : lines_(maxLines > 0 ? maxLines : 1), text_(new char[maxTextBytes]), textBytes_(maxTextBytes) {}
+    : lines_(new Line[maxLines > 0 ? maxLines : 1]),
+      maxLines_(maxLines > 0 ? maxLines : 1),
+      text_(new char[maxTextBytes]),
+      textBytes_(maxTextBytes) {}
 
 LogEntry LogMemory::operator[](size_t i) const {
   const Line& l = line(i);
@@ -81,7 +84,7 @@ LogEntry LogMemory::operator[](size_t i) const {
 }
 
 void LogMemory::dropOldest() {
-  first_ = (first_ + 1) % lines_.size();
+  first_ = (first_ + 1) % maxLines_;
   --count_;
   ++dropped_;
 }
@@ -98,10 +101,10 @@ void LogMemory::add(uint64_t frame, LogLevel level, std::string_view text) {
     at = 0;
   }
   while (count_ > 0 && line(0).offset >= at && line(0).offset < at + length) dropOldest();
-  if (count_ == lines_.size()) dropOldest();
+  if (count_ == maxLines_) dropOldest();
   if (length > 0) std::memcpy(text_.get() + at, text.data(), length);
-  lines_[(first_ + count_) % lines_.size()] = {frame, static_cast<uint32_t>(at),
-                                               static_cast<uint32_t>(length), level};
+  lines_[(first_ + count_) % maxLines_] = {frame, static_cast<uint32_t>(at), static_cast<uint32_t>(length),
+                                           level};
   ++count_;
   textEnd_ = at + length;
 }

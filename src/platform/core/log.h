@@ -107,10 +107,12 @@ class LogMemory {
     uint32_t length;
     LogLevel level;
   };
-  const Line& line(size_t i) const { return lines_[(first_ + i) % lines_.size()]; }
+  const Line& line(size_t i) const { return lines_[(first_ + i) % maxLines_]; }
   void dropOldest();
 
-  std::vector<Line> lines_;  // a ring: count_ lines from first_
+  // Both rings are taken uninitialised: untouched, their pages cost no memory until lines fill them.
+  std::unique_ptr<Line[]> lines_;  // a ring: count_ lines from first_
+  size_t maxLines_;
   size_t first_ = 0;
   size_t count_ = 0;
   std::unique_ptr<char[]> text_;

@@ -30,7 +30,7 @@ constexpr uint32_t kFlags = kFlipX | kFlipY | kFlipDiagonal | kFlipHex;
 constexpr double kLargestMapNumber = 1e6;       // pixels or degrees, either way
 constexpr int kLargestTileSide = 4096;          // pixels
 constexpr double kLargestMapSide = 1e6;         // pixels, width x tilewidth and height x tileheight
-constexpr size_t kMostMapCells = 1u << 22;      // cells of every tile layer together
+constexpr size_t kMostMapCells = 1u << 20;      // cells of every tile layer together
 constexpr size_t kMostTilesetTiles = 1u << 16;  // tiles one tileset may describe
 constexpr float kFewestPixelsPerUnit = 1.0f / 64.0f;
 constexpr float kMostPixelsPerUnit = 4096.0f;
@@ -379,20 +379,23 @@ class MapReader {
       if (raw == 0) continue;
       const int column = static_cast<int>(i % static_cast<size_t>(layer.width));
       const int row = static_cast<int>(i / static_cast<size_t>(layer.width));
-      const Reader at = r.in("tile at column " + std::to_string(column) + ", row " + std::to_string(row));
-      if (raw & (kFlipY | kFlipDiagonal)) at.fail("tiles flipped vertically or rotated are not supported");
+      // The place is written out only for a message: a layer may hold a million tiles.
+      auto at = [&] {
+        return r.in("tile at column " + std::to_string(column) + ", row " + std::to_string(row));
+      };
+      if (raw & (kFlipY | kFlipDiagonal)) at().fail("tiles flipped vertically or rotated are not supported");
       layer.flippedX[i] = (raw & kFlipX) != 0;
       layer.cells[i] = raw & ~kFlags;
       if (!map_.tile(layer.cells[i]))
-        at.fail("tile id " + std::to_string(layer.cells[i]) + " is outside every tileset");
-      countObject(at);
+        at().fail("tile id " + std::to_string(layer.cells[i]) + " is outside every tileset");
+      if (++objects_ > kMaxObjectsPerLoad) countObject(at());
     }
   }
 
   // Every tile and object becomes a scene object: a map that would make more than a load may is
   // refused here, before any is built.
   void countObject(const Reader& at) {
-    if (++objects_ > kMaxObjectsPerLoad)
+    if (objects_ > kMaxObjectsPerLoad || ++objects_ > kMaxObjectsPerLoad)
       at.fail("the map makes more than " + std::to_string(kMaxObjectsPerLoad) + " tiles and objects");
   }
 

@@ -119,7 +119,7 @@ inline constexpr size_t kMaxDataFileBytes = 16u << 20;
 inline constexpr int kMaxJsonDepth = 256;
 /// The most objects one load (a scene with its map, a loadable object, a copy) may make: copies of
 /// copies grow a small file's objects without bound.
-inline constexpr size_t kMaxObjectsPerLoad = 50000;
+inline constexpr size_t kMaxObjectsPerLoad = 20000;
 
 /// A whole file's bytes; throws SceneError when it cannot be read, is not a regular file or is too large.
 std::string readTextFile(const std::string& path);
