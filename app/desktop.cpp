@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 
+#include "phone_events.h"
 #include "platform/core/builtins.h"
 #include "platform/present/rendering.h"
 #include "platform/present/ui.h"
@@ -95,6 +96,13 @@ class DesktopLoop : public tw::FrontEnd {
         win_(win),
         renderer_(win.renderer, std::filesystem::path(rt_.assets().assetsDir()) / "sprites"),
         devices_(rt_.settings()),
+        phone_(
+            rt_, [this](float x, float y) { return toCanvas(x, y); },
+            [this] {
+              int w = 0, h = 0;
+              SDL_GetRendererOutputSize(win_.renderer, &w, &h);
+              return tw::Vec2{static_cast<float>(w), static_cast<float>(h)};
+            }),
         debug_(session.options().debugOverlay) {
     if (!renderer_.fontProblem().empty())
       std::fprintf(stderr, "trapworlds: %s\n", renderer_.fontProblem().c_str());
@@ -150,6 +158,7 @@ class DesktopLoop : public tw::FrontEnd {
   }
 
   void handle(const SDL_Event& e) {
+    if (phone_.handle(e, sound_->attached() ? &sound_->output() : nullptr)) return;
     switch (e.type) {
       case SDL_QUIT:
         running_ = false;
@@ -174,15 +183,6 @@ class DesktopLoop : public tw::FrontEnd {
       case SDL_MOUSEMOTION:
         mouse(e);
         break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP:
-        finger(e.tfinger, e.type);
-        break;
-      case SDL_WINDOWEVENT:
-        // Keys let go while the window was away must not stay held.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) rt_.post(tw::InputEvent::reset());
-        break;
     }
   }
 
@@ -195,8 +195,6 @@ class DesktopLoop : public tw::FrontEnd {
       debug_ = !debug_;
     } else if (down && k.keysym.sym == SDLK_F5) {
       reloadScene();
-    } else if (down && k.keysym.sym == SDLK_ESCAPE) {
-      rt_.post(tw::InputEvent::click("Pause Button", "Escape key"));
     } else {
       devices_.key(rt_, k.keysym.sym, down);
     }
@@ -228,18 +226,6 @@ class DesktopLoop : public tw::FrontEnd {
     rt_.post(tw::InputEvent::pointerEvent(action, id, p.x, p.y));
   }
 
-  void finger(const SDL_TouchFingerEvent& f, uint32_t type) {
-    const long id = static_cast<long>(f.fingerId);
-    if (type == SDL_FINGERUP) {
-      pointer(Action::Up, id, {});
-      return;
-    }
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(win_.renderer, &w, &h);
-    const tw::Vec2 p = toCanvas(f.x * static_cast<float>(w), f.y * static_cast<float>(h));
-    pointer(type == SDL_FINGERDOWN ? Action::Down : Action::Move, id, p);
-  }
-
   tw::Vec2 toCanvas(float x, float y) const { return renderer_.view().outputToCanvas({x, y}); }
 
   void draw() {
@@ -262,6 +248,7 @@ class DesktopLoop : public tw::FrontEnd {
   Window& win_;
   tw::render::Renderer renderer_;
   DeviceInput devices_;
+  PhoneEvents phone_;
   std::unique_ptr<SoundBridge> sound_;
   tw::DrawList list_;
   bool debug_ = false;

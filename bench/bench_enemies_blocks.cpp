@@ -1,5 +1,6 @@
-// A busy level through the whole game frame: 200 walking enemies, each pacing its own walled lane, and
-// 500 question and brick blocks in rows above them, with a running player. Measured as a whole
+// A busy level through the whole game frame: 200 walking enemies (every fifth a robot), each pacing
+// its own walled lane, 500 question and brick blocks in rows above them, 20 turning fire bars of 6
+// balls and 20 rising platforms below, and a running player. Measured as a whole
 // `Runtime::tick(0.02)` (one physics step per frame) against the same bodies in a bare engine world
 // whose walkers are driven directly, in the same run, printed as a ratio (goal <= 2), together with
 // the heap allocations of a steady frame (goal 0).
@@ -59,6 +60,20 @@ constexpr float kFloorGap = 6.0f;
 constexpr int kBlocks = 500;
 constexpr float kWalkSpeed = 3.0f;
 constexpr float kGravity = -9.81f;
+constexpr int kRobotEvery = 5;
+constexpr int kFirebars = 20;
+constexpr int kBallsPerBar = 6;
+constexpr float kBarDegreesPerSecond = 75.0f;
+constexpr int kLifts = 20;
+constexpr float kLiftStep = 0.01f;  // per physics step: far from its upper stop for the whole run
+
+/// The fire bars' pivots and the platforms, in rows under the lanes, out of everyone's way.
+tw::Vec2 firebarAt(int i) {
+  return {kLaneWidth * static_cast<float>(i), -20.0f};
+}
+tw::Vec2 liftAt(int i) {
+  return {kLaneWidth * static_cast<float>(i), -60.0f};
+}
 
 /// Lane i: its floor's centre, walls at both ends.
 tw::Vec2 laneAt(int i) {
@@ -120,16 +135,68 @@ tw::Json levelObjects() {
     const std::string n = std::to_string(i);
     objects.push_back(platform("Floor " + n, {lane.x, lane.y - 0.5f}, kLaneWidth, 1.0f));
     objects.push_back(platform("Wall " + n, {lane.x - kLaneWidth / 2 + 0.25f, lane.y + 1.0f}, 0.5f, 2.0f));
-    objects.push_back({{"name", "Walker " + n},
-                       {"tag", "Enemy"},
+    const bool robot = i % kRobotEvery == 0;
+    tw::Json walker = {{"name", "Walker " + n},
+                       {"tag", robot ? "Enemy/Robot" : "Enemy"},
                        {"layer", "Enemy"},
                        {"position", at({lane.x, lane.y})},
                        {"components",
                         {{{"type", "RigidBody2D"}, {"fields", {{"mass", 0}}}},
                          box(0.9f, 0.9f, 0.45f),
-                         {{"type", "SpriteRenderer"}, {"fields", {{"sprite", "walker"}}}},
-                         {{"type", "Enemy"}},
-                         {{"type", "ObjectMovement"}, {"fields", {{"canMove", true}, {"canFlip", true}}}}}}});
+                         {{"type", "SpriteRenderer"}, {"fields", {{"sprite", robot ? "robot" : "walker"}}}},
+                         {{"type", robot ? "Robot" : "Enemy"}},
+                         {{"type", "ObjectMovement"}, {"fields", {{"canMove", true}, {"canFlip", true}}}}}}};
+    if (robot) walker["children"] = {{{"name", "Throw Pos"}, {"position", at({0.0f, 1.6f})}}};
+    objects.push_back(walker);
+  }
+  for (int i = 0; i < kFirebars; ++i) {
+    tw::Json balls = tw::Json::array();
+    for (int b = 0; b < kBallsPerBar; ++b)
+      balls.push_back({{"name", "Ball " + std::to_string(b)},
+                       {"tag", "Enemy/Immortal"},
+                       {"layer", "Enemy"},
+                       {"position", at({0.0f, 0.5f * static_cast<float>(b)})},
+                       {"components",
+                        {{{"type", "CircleCollider2D"}, {"fields", {{"radius", 0.2f}, {"isTrigger", true}}}},
+                         {{"type", "SpriteRenderer"}, {"fields", {{"sprite", "fire_ball"}}}},
+                         {{"type", "Fireball"}}}}});
+    objects.push_back(
+        {{"name", "Firebar " + std::to_string(i)},
+         {"position", at(firebarAt(i))},
+         {"components",
+          {{{"type", "RigidBody2D"}, {"fields", {{"bodyType", "Kinematic"}}}},
+           {{"type", "Firebar"},
+            {"fields", {{"numberOfBalls", kBallsPerBar}, {"canMove", true}, {"canMoveAutomatic", false}}}}}},
+         {"children", balls}});
+  }
+  for (int i = 0; i < kLifts; ++i) {
+    const std::string n = std::to_string(i);
+    const tw::Vec2 p = liftAt(i);
+    objects.push_back({{"name", "Lift Up " + n}, {"position", at({p.x, 1000.0f})}});
+    objects.push_back({{"name", "Lift Down " + n}, {"position", at({p.x, p.y - 10.0f})}});
+    objects.push_back(
+        {{"name", "Lift " + n},
+         {"tag", "Platform"},
+         {"position", at(p)},
+         {"components",
+          {{{"type", "RigidBody2D"}, {"fields", {{"bodyType", "Kinematic"}}}},
+           {{"type", "PatrolVertical"},
+            {"fields",
+             {{"upStop", "Lift Up " + n},
+              {"downStop", "Lift Down " + n},
+              {"absSpeed", kLiftStep},
+              {"canMove", true},
+              {"canMoveAutomatic", false}}}}}},
+         {"children",
+          {{{"name", "Deck"},
+            {"tag", "Platform"},
+            {"layer", "Moving Platform"},
+            {"components", {box(2.0f, 0.5f)}}},
+           {{"name", "Riders"},
+            {"position", at({0.0f, 0.5f})},
+            {"components",
+             {{{"type", "BoxCollider2D"}, {"fields", {{"size", {1.8f, 0.6f}}, {"isTrigger", true}}}},
+              {{"type", "MovingPlatformObjectDetector"}}}}}}}});
   }
   for (int i = 0; i < kBlocks; ++i) {
     const bool question = i % 2 == 0;
@@ -186,6 +253,8 @@ struct BareLevel {
   b2World world{{0, kGravity}};
   std::vector<b2Body*> walkers;
   std::vector<float> directions;
+  std::vector<b2Body*> firebars;
+  std::vector<b2Body*> lifts;
   b2Body* player = nullptr;
   int frame = 0;
 
@@ -198,6 +267,29 @@ struct BareLevel {
       directions.push_back(-1.0f);
     }
     for (int i = 0; i < kBlocks; ++i) addBox(b2_staticBody, blockAt(i), 1.0f, 1.0f);
+    for (int i = 0; i < kFirebars; ++i) {
+      b2Body* bar = addBody(b2_kinematicBody, firebarAt(i));
+      for (int b = 0; b < kBallsPerBar; ++b) {
+        b2CircleShape ball;
+        ball.m_radius = 0.2f;
+        ball.m_p.Set(0.0f, 0.5f * static_cast<float>(b));
+        b2FixtureDef fd;
+        fd.shape = &ball;
+        fd.isSensor = true;
+        bar->CreateFixture(&fd);
+      }
+      firebars.push_back(bar);
+    }
+    for (int i = 0; i < kLifts; ++i) {
+      b2Body* lift = addBox(b2_kinematicBody, liftAt(i), 2.0f, 0.5f);
+      b2PolygonShape riders;
+      riders.SetAsBox(0.9f, 0.3f, {0.0f, 0.5f}, 0.0f);
+      b2FixtureDef fd;
+      fd.shape = &riders;
+      fd.isSensor = true;
+      lift->CreateFixture(&fd);
+      lifts.push_back(lift);
+    }
     addBox(b2_staticBody, {kPlayerAt.x, -0.5f}, 30.0f, 1.0f);
     player = addBox(b2_dynamicBody, kPlayerAt, 0.8f, 1.6f);
     for (int i = 0; i < 200; ++i) step();
@@ -209,17 +301,24 @@ struct BareLevel {
       if (x > kLaneWidth / 2 - 1.0f) directions[i] = -1.0f;
       walkers[i]->SetLinearVelocity({kWalkSpeed * directions[i], walkers[i]->GetLinearVelocity().y});
     }
+    // The bars turn and the platforms rise by moving their bodies, as the game does.
+    const float turn = kBarDegreesPerSecond * kStep * b2_pi / 180.0f;
+    for (b2Body* bar : firebars) bar->SetTransform(bar->GetPosition(), bar->GetAngle() + turn);
+    for (b2Body* lift : lifts) lift->SetTransform(lift->GetPosition() + b2Vec2(0.0f, kLiftStep), 0.0f);
     player->SetLinearVelocity({runSpeed(frame++), player->GetLinearVelocity().y});
     world.Step(kStep, 8, 3);
   }
 
  private:
-  b2Body* addBox(b2BodyType type, tw::Vec2 p, float w, float h) {
+  b2Body* addBody(b2BodyType type, tw::Vec2 p) {
     b2BodyDef def;
     def.type = type;
     def.fixedRotation = true;
     def.position.Set(p.x, p.y);
-    b2Body* body = world.CreateBody(&def);
+    return world.CreateBody(&def);
+  }
+  b2Body* addBox(b2BodyType type, tw::Vec2 p, float w, float h) {
+    b2Body* body = addBody(type, p);
     b2PolygonShape shape;
     shape.SetAsBox(w / 2, h / 2);
     b2FixtureDef fd;
@@ -256,7 +355,8 @@ void printRatios() {
     frame = std::min(frame, secondsPerCall(1000, [&] { g.tick(); }));
     allocations = std::max(allocations, gAllocations.load() - before);
   }
-  std::printf("bare engine step (200 walkers, 500 blocks)   %8.2f us\n", bare * 1e6);
+  std::printf("bare engine step (200 walkers, 500 blocks, 20 fire bars, 20 platforms)   %8.2f us\n",
+              bare * 1e6);
   std::printf("game frame, Runtime::tick (one step)         %8.2f us   ratio %.3f (goal <= 2)\n", frame * 1e6,
               frame / bare);
   std::printf("heap allocations in 1000 steady frames       %8ld      (goal 0)\n", allocations);

@@ -89,6 +89,23 @@ void OnScreenControls::pointerMove(Runtime& rt, long id, float x, float y) {
     take(rt, p, p.pending, x);
   }
   if (p.target == Target::Stick) steer(rt, x);
+  // A finger that slides off a button lets it go, as a finger lifted there would; the stick keeps its
+  // thumb wherever it wanders.
+  if (p.target == Target::Jump || p.target == Target::Widget) {
+    VirtualButton* widget = nullptr;
+    const Target under = controlAt(rt, x, y, &widget);
+    if (under != p.target || (under == Target::Widget && widget != p.widget.get())) letGo(rt, p);
+  }
+}
+
+void OnScreenControls::letGo(Runtime& rt, Pointer& p) {
+  if (p.target == Target::Jump) {
+    jumpHeld_ = false;
+    rt.input().onScreen.release("Jump");
+  } else if (p.target == Target::Widget) {
+    if (VirtualButton* v = p.widget.get()) v->pointerUp();
+  }
+  p.target = Target::None;
 }
 
 void OnScreenControls::pointerUp(Runtime& rt, long id) {
@@ -100,11 +117,8 @@ void OnScreenControls::pointerUp(Runtime& rt, long id) {
       rt.input().onScreen.setAxis("Horizontal", 0.0f);
       break;
     case Target::Jump:
-      jumpHeld_ = false;
-      rt.input().onScreen.release("Jump");
-      break;
     case Target::Widget:
-      if (VirtualButton* v = it->second.widget.get()) v->pointerUp();
+      letGo(rt, it->second);
       break;
     case Target::Pending:
       // A press that never became a drag on the hidden controls was a click on what lies there.

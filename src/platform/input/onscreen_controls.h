@@ -51,6 +51,8 @@ class OnScreenControls {
   /// The control under a canvas point (the widget, for Target::Widget), or None.
   Target controlAt(Runtime& rt, float x, float y, VirtualButton** widget) const;
   void take(Runtime& rt, Pointer& p, Target target, float x);
+  /// Releases the button `p` holds (Jump or a widget); the pointer then holds nothing.
+  void letGo(Runtime& rt, Pointer& p);
   void steer(Runtime& rt, float x);
   std::map<long, Pointer> pointers_;
   float knobOffset_ = 0.0f;
