@@ -200,7 +200,7 @@ TEST_F(PlatformsTest, ThePlayerWalkingOntoTheBridgeDropsItAndFallsWithIt) {
   }();
   EXPECT_GT(took, 0.0);
   run(60);
-  EXPECT_LT(neko().position().y, 2.0f) << "down with the bridge";
+  EXPECT_LT(neko().position().y, -1.0f) << "down the gap with the bridge";
 }
 
 }  // namespace
