@@ -48,9 +48,6 @@ void Coin::onFrame() {
 }
 
 void Coin::onTriggerEnter(const tw::TriggerContact& contact) {
-  // The player's box and circle both enter in the same step: a coin whose collider is already off
-  // has been taken by the first of them.
-  if (m_BoxCollider2D && !m_BoxCollider2D->enabled()) return;
   if (contact.other->tagContains(tags::Player)) soundAndVanish();
 }
 
