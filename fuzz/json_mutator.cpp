@@ -13,9 +13,12 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/scene/scene_loader.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
@@ -35,24 +38,8 @@ bool plainOnly() {
 constexpr int kDeepest = 512;
 
 bool tooDeep(const uint8_t* data, size_t size) {
-  int depth = 0;
-  bool inString = false;
-  for (size_t i = 0; i < size; ++i) {
-    const uint8_t c = data[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if ((c == '[' || c == '{') && ++depth > kDeepest) {
-      return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  return tw::jsonNestingTooDeepAt(text, kDeepest) != std::string_view::npos;
 }
 
 // Every value of the tree, parents before their children.

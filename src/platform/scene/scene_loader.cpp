@@ -37,11 +37,7 @@ std::string readTextFile(const std::string& path) {
   return text;
 }
 
-namespace {
-
-// The first place where lists and objects nest deeper than the limit, or npos. Strings are skipped,
-// escapes included, so brackets inside them do not count.
-size_t tooDeepAt(const std::string& text) {
+size_t jsonNestingTooDeepAt(std::string_view text, int deepest) {
   int depth = 0;
   bool inString = false;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -54,7 +50,7 @@ size_t tooDeepAt(const std::string& text) {
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return i;
+      if (++depth > deepest) return i;
     } else if (c == ']' || c == '}') {
       --depth;
     }
@@ -62,12 +58,12 @@ size_t tooDeepAt(const std::string& text) {
   return std::string::npos;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 Json parseJsonText(const std::string& text, const std::string& origin) {
   // Checked before parsing: the parser itself copes with any depth, but every later walk over the
   // document (building objects, printing a value in a message) recurses.
-  if (const size_t at = tooDeepAt(text); at != std::string::npos)
+  if (const size_t at = jsonNestingTooDeepAt(text, kMaxJsonDepth); at != std::string::npos)
     throw SceneError(origin + ": not valid JSON: lists and objects nest deeper than " +
                      std::to_string(kMaxJsonDepth) + " levels (at byte " + std::to_string(at) + ")");
   try {

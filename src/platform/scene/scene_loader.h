@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -120,6 +121,10 @@ inline constexpr int kMaxJsonDepth = 256;
 /// The most objects one load (a scene with its map, a loadable object, a copy) may make: copies of
 /// copies grow a small file's objects without bound.
 inline constexpr size_t kMaxObjectsPerLoad = 20000;
+
+/// The first place where lists and objects nest deeper than `deepest`, or npos. Strings are skipped,
+/// escapes included, so brackets inside them do not count.
+size_t jsonNestingTooDeepAt(std::string_view text, int deepest);
 
 /// A whole file's bytes; throws SceneError when it cannot be read, is not a regular file or is too large.
 std::string readTextFile(const std::string& path);
