@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fixture_assets.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -21,10 +22,9 @@ namespace fs = std::filesystem;
 class FrontEndIdentityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("tw-identity-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    // The process's own scratch folder: runs started in the same millisecond (the random seed this
+    // once named it by) shared one.
+    dir = tw::testing_support::freshTestFolder();
     tw::testing_support::makeFixtureAssets(dir, "game");
     // A button whose operation throws at frame 5; the blob flipped by a button at frame 20 (its
     // animator's trigger consumed in that frame, drawn or not); a mouse click on nothing.
