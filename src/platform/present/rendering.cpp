@@ -233,6 +233,7 @@ void collectWorld(Runtime& rt, DrawList& out) {
   if (Camera* camera = mainCamera(rt)) {
     out.cameraCenter = camera->gameObject().position().xy();
     out.cameraHalfHeight = camera->orthographicSize;
+    out.worldAspect = camera->aspect;
     out.background = camera->backgroundColor;
   }
   // Assigned in place: steady frames reuse the list's storage.
