@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/present/canvas_layout.h"
 #include "render/screenshot.h"
 #include "temp_folder.h"
 
@@ -230,6 +231,63 @@ TEST_F(RendererTransforms, AFramedImageKeepsItsBorderAtAnySize) {
   }
 }
 
+// A backdrop drifts by (1 - parallax) of the camera's move and repeats to fill the view; a look draws
+// NAME_LOOK where it exists and NAME where it does not. 10 output pixels a unit, 1 art pixel a unit.
+TEST_F(RendererTransforms, BackdropsDriftByTheirParallaxAndALookSwapsTheSpritesItHas) {
+  const Color red = Color::fromBytes(255, 0, 0), blue = Color::fromBytes(0, 0, 255),
+              green = Color::fromBytes(0, 255, 0);
+  std::ofstream(folder_ / "g_night.txt") << "b = #0000ff\nb\n";
+  // Eight units wide: red on the left half, blue on the right; a strip one unit high.
+  std::ofstream(folder_ / "strip.txt") << "r = #ff0000\nb = #0000ff\nrrrrbbbb\n";
+  auto frame = [&](Vec2 camera, float parallax, bool repeat, const std::string& look) -> SoftwareTarget& {
+    DrawList list;
+    list.cameraHalfHeight = 4.5f;
+    list.canvasWidth = 160, list.canvasHeight = 90;
+    list.cameraCenter = camera;
+    DrawBackdrop strip;
+    strip.sprite = "strip";
+    strip.topLeft = {-8.0f, 0.5f};  // spans x -8..0, y -0.5..0.5 with the camera at the origin
+    strip.unitsPerPixel = 1.0f;
+    strip.parallax = {parallax, 1.0f};
+    strip.repeatX = repeat;
+    list.backdrops.push_back(strip);
+    list.look = look;
+    DrawSprite marker = sprite("g", {camera.x, camera.y + 3.0f});
+    marker.size = {1, 1};
+    list.sprites.push_back(marker);
+    Renderer renderer(target_.renderer(), folder_);
+    renderer.draw(list);
+    EXPECT_TRUE(renderer.missingSprites().empty());
+    return target_;
+  };
+  {
+    auto& out = frame({0, 0}, 1.0f, false, "");
+    EXPECT_TRUE(sameColour(out.pixel(5, 45), red));     // x -7.5
+    EXPECT_TRUE(sameColour(out.pixel(75, 45), blue));   // x -0.5
+    EXPECT_TRUE(sameColour(out.pixel(85, 45), kSky));   // x 0.5: past its end, not repeated
+    EXPECT_TRUE(sameColour(out.pixel(80, 15), green));  // the marker, in no look
+  }
+  {
+    // The camera 4 units right: at half parallax the strip follows it 2 units, so it spans x -6..2
+    // (output x -20..60) where the level's own x -8..0 went to -40..40.
+    auto& out = frame({4, 0}, 0.5f, false, "");
+    EXPECT_TRUE(sameColour(out.pixel(15, 45), red));
+    EXPECT_TRUE(sameColour(out.pixel(25, 45), blue));
+    EXPECT_TRUE(sameColour(out.pixel(55, 45), blue));
+    EXPECT_TRUE(sameColour(out.pixel(65, 45), kSky));
+  }
+  {
+    // Parallax 0 stands still on the screen and, repeated, covers the whole width.
+    auto& out = frame({100, 0}, 0.0f, true, "night");
+    EXPECT_TRUE(sameColour(out.pixel(5, 45), red));
+    EXPECT_TRUE(sameColour(out.pixel(75, 45), blue));
+    EXPECT_TRUE(sameColour(out.pixel(85, 45), red));  // the next copy
+    EXPECT_TRUE(sameColour(out.pixel(155, 45), blue));
+    EXPECT_TRUE(sameColour(out.pixel(80, 15), blue));  // "g" drawn as "g_night"
+    EXPECT_TRUE(sameColour(out.pixel(80, 70), kSky));  // the strip stays one unit high
+  }
+}
+
 TEST_F(RendererTransforms, LetterboxBarsKeepTheCanvasAspect) {
   SoftwareTarget square(100, 100);
   DrawList list;
@@ -244,6 +302,38 @@ TEST_F(RendererTransforms, LetterboxBarsKeepTheCanvasAspect) {
   renderer.options().letterbox = false;
   renderer.draw(list);
   EXPECT_TRUE(sameColour(square.pixel(50, 10), kSky));
+}
+
+// From 4:3 to 21:9 the world keeps the camera's 16:9, centred with bars, while the canvas the runtime
+// laid out for the display covers all of it, so a touch maps to the canvas unit under the finger.
+TEST(View, TheWorldKeepsTheCameraShapeAndTheCanvasCoversTheDisplay) {
+  struct Case {
+    float w, h;
+    float worldX, worldY, worldW, worldH;
+  };
+  const Case cases[] = {
+      {2340, 1080, 210, 0, 1920, 1080},  // bars beside
+      {2520, 1080, 300, 0, 1920, 1080},
+      {1920, 1080, 0, 0, 1920, 1080},
+      {1024, 768, 0, 96, 1024, 576},  // bars above and below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    const CanvasLayout canvas = layoutCanvas({c.w, c.h, 132, 0, 0, 0, 0}, 1280, 720);
+    const View v = makeView(c.w, c.h, canvas.width, canvas.height, {0, 0}, 5, 16.0f / 9.0f, true);
+    EXPECT_NEAR(v.x, c.worldX, 0.01f);
+    EXPECT_NEAR(v.y, c.worldY, 0.01f);
+    EXPECT_NEAR(v.w, c.worldW, 0.01f);
+    EXPECT_NEAR(v.h, c.worldH, 0.01f);
+    EXPECT_NEAR(v.pixelsPerUnit, c.worldH / 10, 0.01f);
+    const Vec2 corner = v.canvasToOutput({canvas.width, canvas.height});
+    EXPECT_NEAR(v.canvasX, 0, 0.01f);
+    EXPECT_NEAR(v.canvasY, 0, 0.01f);
+    EXPECT_NEAR(corner.x, c.w, 0.05f);
+    EXPECT_NEAR(corner.y, c.h, 0.05f);
+    // The safe area's left edge is the notch's edge on the output.
+    EXPECT_NEAR(v.canvasToOutput({canvas.safe.x, 0}).x, 132, 0.05f);
+  }
 }
 
 TEST_F(RendererTransforms, DebugShapesFollowTheCameraAndCanBeHidden) {

@@ -1,9 +1,10 @@
 #pragma once
 // What one frame shows, as the runtime hands it to a front-end: plain data, no engine objects.
 //
-// World items are in world units (y up); the camera maps them to the screen. Interface items are in
-// canvas units of the reference resolution (x right, y down, origin top-left), scaled to the window
-// by the front-end with letterboxing.
+// World items are in world units (y up); the camera maps them to the screen, at the camera's aspect
+// with bars beside or above and below it where the display has another shape. Interface items are in
+// canvas units (x right, y down, origin the display's top-left corner); the canvas covers the whole
+// display (canvas_layout.h).
 
 #include <string>
 #include <vector>
@@ -29,6 +30,25 @@ struct DrawSprite {
   /// Index of the sorting layer in the project's order (drawn back to front), then the order in it.
   int sortingLayer = 0;
   int sortingOrder = 0;
+};
+
+/// A picture behind the whole level that drifts with the view by its parallax factor (a backdrop).
+/// Where the camera's centre stands at `origin`, the picture's top-left corner is at `topLeft`; as
+/// the camera moves by d, the picture moves by (1 - parallax) * d, so 0 keeps it on the screen and 1
+/// moves it with the level.
+struct DrawBackdrop {
+  /// Name of the sprite (a file of assets/sprites without its ending).
+  std::string sprite;
+  Vec2 topLeft;
+  /// World units per source pixel (the map's 1 / pixelsPerUnit).
+  float unitsPerPixel = 1.0f / 16.0f;
+  Vec2 parallax{1.0f, 1.0f};
+  Vec2 origin;
+  /// Repeated across (down) to fill the view.
+  bool repeatX = false;
+  bool repeatY = false;
+  /// 0..1.
+  float opacity = 1.0f;
 };
 
 /// A text placed in the world (world-space text).
@@ -74,10 +94,17 @@ struct DrawList {
   /// Camera centre and half-height of the view in world units; the width follows the aspect.
   Vec2 cameraCenter;
   float cameraHalfHeight = 5.0f;
+  /// Width over height of the world's picture: the camera's aspect.
+  float worldAspect = 16.0f / 9.0f;
   Color background = Color::fromBytes(92, 148, 252);
+  /// Backdrops, back to front, drawn over the background and behind every sprite.
+  std::vector<DrawBackdrop> backdrops;
+  /// The look the level is drawn in ("night", "castle"...; empty for the day): a sprite NAME is drawn
+  /// as NAME_LOOK where that sprite exists, so level objects match their world's terrain.
+  std::string look;
   std::vector<DrawSprite> sprites;
   std::vector<DrawWorldText> worldTexts;
-  /// Reference resolution of the canvas.
+  /// The whole display in canvas units.
   float canvasWidth = 1280.0f;
   float canvasHeight = 720.0f;
   /// Widgets in drawing order (back to front).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/runtime.h"
+#include "platform/scene/scene_manager.h"
 
 namespace tw {
 
@@ -232,8 +233,13 @@ void collectWorld(Runtime& rt, DrawList& out) {
   if (Camera* camera = mainCamera(rt)) {
     out.cameraCenter = camera->gameObject().position().xy();
     out.cameraHalfHeight = camera->orthographicSize;
+    out.worldAspect = camera->aspect;
     out.background = camera->backgroundColor;
   }
+  // Assigned in place: steady frames reuse the list's storage.
+  const SceneScenery& scenery = rt.scenes().scenery();
+  out.look = scenery.look;
+  out.backdrops = scenery.backdrops;
   const ProjectSettings& settings = rt.settings();
   rt.forEachObject([&](GameObject& o) {
     if (!o.activeInHierarchy()) return;
