@@ -36,7 +36,6 @@ const std::set<std::string> kNotYetPlaced = {
     "CatThwomp",
     "CloudEvil",
     "Dragonfly",
-    "FinishSidePipe",
     "Fireball",
     "Firebar",
     "FirebarOnOffBlock",
