@@ -33,26 +33,10 @@ const fs::path kAssets = TW_ASSETS_DIR;
 
 // Kinds the levels do not place yet; each must leave this list when a shipped scene starts using it.
 const std::set<std::string> kNotYetPlaced = {
-    "CatThwomp",
-    "CloudEvil",
-    "EnemyPipe",
-    "FinishSidePipe",
-    "Fireball",
-    "Firebar",
-    "FirebarOnOffBlock",
-    "Fireflower",
-    "Greenball",
-    "LavaBubble",
-    "OnOffBlock",
-    "PSwitch",
-    "PoisonousMushroom",
-    "Saybon",
-    "SmallFireball",
-    "StarmanTroll",
-    "doudong",
-    "DestroyAfterDelay",
-    "DestroyOutOfScreen",
-    "UsedBlock",
+    "CatThwomp", "CloudEvil",         "FinishSidePipe",     "Fireball",
+    "Firebar",   "FirebarOnOffBlock", "LavaBubble",         "OnOffBlock",
+    "PSwitch",   "PoisonousMushroom", "SmallFireball",      "StarmanTroll",
+    "doudong",   "DestroyAfterDelay", "DestroyOutOfScreen", "UsedBlock",
 };
 
 json readJson(const fs::path& file) {
