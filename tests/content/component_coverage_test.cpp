@@ -34,7 +34,6 @@ const fs::path kAssets = TW_ASSETS_DIR;
 // Kinds the levels do not place yet; each must leave this list when a shipped scene starts using it.
 const std::set<std::string> kNotYetPlaced = {
     "CatThwomp",
-    "CloudEvil",
     "Dragonfly",
     "FinishSidePipe",
     "Fireball",
@@ -48,14 +47,10 @@ const std::set<std::string> kNotYetPlaced = {
     "PSwitch",
     "PatrolVertical",
     "PieceBridge",
-    "PoisonousMushroom",
     "Robot",
     "SmallFireball",
-    "StarmanTroll",
     "SwordBridge",
     "doudong",
-    "DestroyAfterDelay",
-    "DestroyOutOfScreen",
     "PlatformGlidingTrap",
     "UsedBlock",
 };
