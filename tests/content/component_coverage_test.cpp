@@ -35,7 +35,6 @@ const fs::path kAssets = TW_ASSETS_DIR;
 const std::set<std::string> kNotYetPlaced = {
     "CatThwomp",
     "Dragonfly",
-    "FinishSidePipe",
     "Fireball",
     "Firebar",
     "FirebarOnOffBlock",
