@@ -2,7 +2,7 @@
 PRESET ?= dev
 ARGS ?=
 
-.PHONY: run test asan-test bench format check-format clean previews tilesets fuzz
+.PHONY: run test asan-test bench format check-format clean previews tilesets fuzz coverage
 
 run:
 	@bash scripts/play $(ARGS)
@@ -28,6 +28,12 @@ tilesets:
 	@bash scripts/setup
 	@cmake --preset dev >/dev/null && cmake --build build/dev -j $$(nproc) --target tileset_art
 	@build/dev/app/tileset_art assets/sprites $$(find assets/maps -name '*.tsj' | sort)
+
+# Which of the game's component types each shipped scene uses; fails when one is used by none.
+coverage:
+	@bash scripts/setup
+	@cmake --preset dev >/dev/null && cmake --build build/dev -j $$(nproc) --target tw_tests
+	@build/dev/tests/tw_tests --gtest_filter='ComponentCoverage.*' --gtest_brief=1
 
 # A minute of in-process fuzzing for each loader (FUZZ_SECONDS to change it).
 fuzz:

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "art/pixel_art.h"
 #include "art/tileset_art.h"
 #include "platform/scene/map_format.h"
 #include "platform/scene/scene_error.h"
@@ -139,6 +140,50 @@ TEST(ShippedMaps, TilesetPicturesAreOurSprites) {
     const std::vector<std::string> problems =
         art::tilesetArt(fs::path(TW_ASSETS_DIR) / "sprites", tileset, true);
     EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
+// A world changes its look by pointing its map at another terrain tileset: every tile id must mean
+// the same block in each (same tag, layer and collider), drawn by that look's own 16 x 16 art.
+TEST(ShippedMaps, EveryLookOfTheTerrainKeepsTheDayTilesIds) {
+  const fs::path maps = fs::path(TW_ASSETS_DIR) / "maps";
+  const std::string level = testing_support::readBytes(maps / "world01" / "section1.tmj");
+  const std::string daySource = "../tilesets/terrain.tsj";
+  ASSERT_NE(level.find(daySource), std::string::npos);
+  const auto sprites = art::loadSpriteFolder(fs::path(TW_ASSETS_DIR) / "sprites");
+  const TiledMap day = parseTiledMap(level, (maps / "world01" / "section1.tmj").string(), TW_ASSETS_DIR);
+  for (const std::string look : {"night", "underground", "dusk", "castle"}) {
+    SCOPED_TRACE(look);
+    std::string text = level;
+    text.replace(text.find(daySource), daySource.size(), "../tilesets/terrain_" + look + ".tsj");
+    TiledMap map;
+    ASSERT_NO_THROW(map = parseTiledMap(text, (maps / "world01" / "section1.tmj").string(), TW_ASSETS_DIR));
+    const MapTileset& dayTiles = day.tilesets.front();
+    const MapTileset& tiles = map.tilesets.front();
+    EXPECT_EQ(tiles.name, "terrain_" + look);
+    ASSERT_EQ(tiles.tiles.size(), dayTiles.tiles.size());
+    for (size_t id = 0; id < tiles.tiles.size(); ++id) {
+      const MapTile& a = dayTiles.tiles[id];
+      const MapTile& b = tiles.tiles[id];
+      EXPECT_EQ(b.tag, a.tag) << "tile " << id;
+      EXPECT_EQ(b.layer, a.layer) << "tile " << id;
+      EXPECT_EQ(b.solid, a.solid) << "tile " << id;
+      // Question and used blocks look the same everywhere: the player must know them at a glance.
+      if (a.sprite == "question" || a.sprite == "used_block" || a.sprite.empty()) {
+        EXPECT_EQ(b.sprite, a.sprite) << "tile " << id;
+        continue;
+      }
+      EXPECT_EQ(b.sprite, a.sprite + "_" + look) << "tile " << id;
+      ASSERT_TRUE(sprites.count(b.sprite)) << b.sprite;
+      const art::PixelImage& mine = sprites.at(b.sprite).frames.front();
+      const art::PixelImage& theirs = sprites.at(a.sprite).frames.front();
+      EXPECT_EQ(mine.width, theirs.width) << b.sprite;
+      EXPECT_EQ(mine.height, theirs.height) << b.sprite;
+      EXPECT_NE(mine.rgba, theirs.rgba) << b.sprite << " is the day picture";
+    }
+    // The level's layers read tile for tile as the day map's.
+    ASSERT_EQ(map.layers.size(), day.layers.size());
+    for (size_t i = 0; i < map.layers.size(); ++i) EXPECT_EQ(map.layers[i].cells, day.layers[i].cells);
   }
 }
 

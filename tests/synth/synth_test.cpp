@@ -145,12 +145,29 @@ TEST(GameSounds, EveryRecipeBuildsWithTheLengthTheGameExpects) {
     bool loop;
   };
   const Expect expected[] = {
-      {"jump", 0.05, 0.5, false},        {"stomp", 0.05, 0.5, false},  {"coin", 0.1, 1.0, false},
-      {"bump", 0.05, 0.5, false},        {"break", 0.1, 1.0, false},   {"powerup", 0.3, 2.0, false},
-      {"pipe", 0.2, 1.5, false},         {"death", 2.9, 3.1, false},   {"click", 0.01, 0.2, false},
-      {"kick", 0.03, 0.5, false},        {"one_up", 0.3, 1.5, false},  {"flag", 0.8, 2.0, false},
-      {"course_clear", 4.9, 5.1, false}, {"pause", 0.1, 1.0, false},   {"level_theme", 10, 20, true},
-      {"castle_theme", 10, 20, true},    {"menu_theme", 10, 20, true}, {"shot", 0.05, 0.5, false},
+      {"jump", 0.05, 0.5, false},
+      {"stomp", 0.05, 0.5, false},
+      {"coin", 0.1, 1.0, false},
+      {"bump", 0.05, 0.5, false},
+      {"break", 0.1, 1.0, false},
+      {"powerup", 0.3, 2.0, false},
+      {"pipe", 0.2, 1.5, false},
+      {"death", 2.9, 3.1, false},
+      {"click", 0.01, 0.2, false},
+      {"kick", 0.03, 0.5, false},
+      {"one_up", 0.3, 1.5, false},
+      {"flag", 0.8, 2.0, false},
+      {"course_clear", 4.9, 5.1, false},
+      {"pause", 0.1, 1.0, false},
+      {"level_theme", 10, 20, true},
+      {"castle_theme", 10, 20, true},
+      {"menu_theme", 10, 20, true},
+      {"shot", 0.05, 0.5, false},
+      {"world02_theme", 10, 20, true},
+      {"world03_theme", 10, 20, true},
+      {"world04_theme", 10, 20, true},
+      {"world05_theme", 10, 20, true},
+      {"castle_level_theme", 10, 20, true},
   };
   EXPECT_EQ(loadSoundFolder(kSounds).size(), std::size(expected)) << "a recipe without an expected length";
   // The WAVs land in the folder TW_TEST_OUTPUT names, for listening to.
