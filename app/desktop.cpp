@@ -132,6 +132,10 @@ class DesktopLoop : public tw::FrontEnd {
          ++frame) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) handle(e);
+      int outW = 0, outH = 0;
+      // The canvas follows the window's shape; a minimised one keeps the last.
+      if (SDL_GetRendererOutputSize(win_.renderer, &outW, &outH) == 0 && outW > 0 && outH > 0)
+        session_.showOn(outW, outH);
       const uint64_t now = SDL_GetPerformanceCounter();
       const double real =
           scripted ? 1.0 / o.fps : std::min(static_cast<double>(now - last) / frequency, kMaxFrameSeconds);

@@ -36,6 +36,20 @@ int sizeSide(const std::string& text) {
   return static_cast<int>(v);
 }
 
+// --safe-area L,T,R,B: four whole numbers of pixels.
+void safeArea(const std::string& text, Options& o) {
+  int* sides[] = {&o.insetLeft, &o.insetTop, &o.insetRight, &o.insetBottom};
+  size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    const size_t comma = i < 3 ? text.find(',', start) : text.size();
+    if (comma == std::string::npos) throw UsageError("--safe-area: expected L,T,R,B, found \"" + text + "\"");
+    const uint64_t v = whole("--safe-area", text.substr(start, comma - start));
+    if (v > 8192) throw UsageError("--safe-area: insets of at most 8192 pixels");
+    *sides[i] = static_cast<int>(v);
+    start = comma + 1;
+  }
+}
+
 // A path value: an empty one would silently mean "here" or "the default".
 const std::string& path(const std::string& flag, const std::string& text) {
   if (text.empty()) throw UsageError(flag + ": expected a path, found \"\"");
@@ -140,6 +154,11 @@ Options parseOptions(const std::vector<std::string>& args) {
       if (x == std::string::npos) throw UsageError("--size: expected WIDTHxHEIGHT, found \"" + v + "\"");
       o.width = sizeSide(v.substr(0, x));
       o.height = sizeSide(v.substr(x + 1));
+    } else if (a == "--safe-area")
+      safeArea(value(), o);
+    else if (a == "--dpi") {
+      o.dpi = number(a, value());
+      if (!(o.dpi >= 0 && o.dpi <= 2000)) throw UsageError("--dpi: must be from 0 to 2000");
     } else
       throw UsageError("unknown argument \"" + a + "\" (see --help)");
   }
@@ -151,11 +170,15 @@ const char* usageText() {
          "                  [--data-dir DIR] [--now YYYY-MM-DDTHH:MM[:SS]] [--pref KEY=TYPE:VALUE]...\n"
          "                  [--host-reward accept|decline|never] [--dump FILE] [--screenshot FILE.png]\n"
          "                  [--screenshot-every N DIR] [--log FILE] [--seed N] [--assets DIR]\n"
-         "                  [--memory-prefs] [--debug] [--size WxH] [--record FILE]\n"
+         "                  [--memory-prefs] [--debug] [--size WxH] [--safe-area L,T,R,B] [--dpi N]\n"
+         "                  [--record FILE]\n"
          "Without --headless a window opens (keys: arrows/WASD move and crouch, Space/Z/Up jump,\n"
          "Shift/X dash, C fire, V invincibility, B shield, Enter submit, Escape pause, F11 fullscreen,\n"
          "F3 debug overlay).\n"
-         "--record FILE writes the session as an input script that --input replays to the same frames.\n";
+         "--record FILE writes the session as an input script that --input replays to the same frames.\n"
+         "--safe-area gives the display's insets in pixels (a notch, rounded corners): on-screen controls\n"
+         "and panels keep inside them. --dpi N gives the display's pixels per inch: buttons are then at\n"
+         "least 9 mm across. A replay needs the --size, --safe-area and --dpi of its recording.\n";
 }
 
 }  // namespace app

@@ -45,6 +45,10 @@ struct Options {
   bool debugOverlay = false;
   int width = 1280;
   int height = 720;
+  /// --safe-area: the display's insets in pixels (a notch, rounded corners), left, top, right, bottom.
+  int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
+  /// --dpi: the display's pixels per inch; 0 (unknown) grows no button.
+  double dpi = 0.0;
 };
 
 /// Parses argv; throws UsageError with a message naming the bad argument.

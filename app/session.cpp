@@ -8,6 +8,7 @@
 
 #include "flow/register_game.h"
 #include "platform/core/builtins.h"
+#include "platform/present/ui.h"
 #include "platform/scene/asset_paths.h"
 #include "platform/scene/asset_store.h"
 #include "platform/scene/dump.h"
@@ -128,7 +129,19 @@ Session::Session(const Options& options) : options_(options) {
     recorder_ = std::make_unique<tw::ScriptRecorder>(record_, 1.0 / options_.fps);
     rt.inputQueue().recordTo(recorder_.get());
   }
+  showOn(options_.width, options_.height);
   rt.loadSceneNow(options_.scene.empty() ? firstScene(assets) : options_.scene);
+}
+
+void Session::showOn(int widthPixels, int heightPixels) {
+  tw::UiSystem* ui = runtime_->ui();
+  if (!ui) return;
+  tw::Screen& s = ui->screen;
+  s.width = static_cast<float>(widthPixels), s.height = static_cast<float>(heightPixels);
+  s.insetLeft = static_cast<float>(options_.insetLeft), s.insetTop = static_cast<float>(options_.insetTop);
+  s.insetRight = static_cast<float>(options_.insetRight);
+  s.insetBottom = static_cast<float>(options_.insetBottom);
+  s.dpi = static_cast<float>(options_.dpi);
 }
 
 Session::~Session() {

@@ -51,6 +51,9 @@ class Session {
   RunFrontEnd& frontEnd() { return *frontEnd_; }
   /// Runs one frame of `realSeconds` (or the time the input script gives it), replaying the script.
   void frame(double realSeconds);
+  /// The display the run is shown on now: an output of that many pixels, with the command line's safe
+  /// area and density. Until it is called, the --size of the command line.
+  void showOn(int widthPixels, int heightPixels);
   /// Writes the dump document (when asked for).
   void writeDump() const;
   /// For level designers (F5 in the window): the running scene and its map again from disk, the

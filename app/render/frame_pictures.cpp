@@ -12,11 +12,6 @@ FramePictures::FramePictures(const std::filesystem::path& assetsDir, int width, 
     : target_(width, height), renderer_(target_.renderer(), assetsDir / "sprites") {}
 
 void FramePictures::write(tw::Runtime& rt, const std::string& path, bool debug) {
-  // The camera's aspect follows the picture it draws.
-  const float aspect = static_cast<float>(target_.width()) / static_cast<float>(target_.height());
-  rt.forEachObject([&](tw::GameObject& o) {
-    if (auto* c = o.getComponent<tw::Camera>()) c->aspect = aspect;
-  });
   tw::DrawList list;
   tw::collectFrame(rt, list, debug);
   rt.inputQueue().controls().draw(rt, list);  // the same picture a window shows

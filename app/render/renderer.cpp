@@ -56,7 +56,7 @@ void Renderer::draw(const DrawList& list) {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(sdl_, &outW, &outH);
   view_ = makeView(static_cast<float>(outW), static_cast<float>(outH), list.canvasWidth, list.canvasHeight,
-                   list.cameraCenter, list.cameraHalfHeight, options_.letterbox);
+                   list.cameraCenter, list.cameraHalfHeight, list.worldAspect, options_.letterbox);
   stats_ = {};
   if (outW <= 0 || outH <= 0) return;  // a minimised window has nothing to show
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
@@ -69,9 +69,10 @@ void Renderer::draw(const DrawList& list) {
   SDL_RenderFillRect(sdl_, &picture);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   drawWorld(list);
+  // The interface covers the whole output, bars and notch included: the canvas keeps it clear.
+  SDL_RenderSetClipRect(sdl_, nullptr);
   for (const DrawWidget& widget : list.widgets) drawWidget(widget);
   if (options_.debugOverlay) drawDebug(list);
-  SDL_RenderSetClipRect(sdl_, nullptr);
   texts_.endFrame();
 }
 

@@ -23,7 +23,7 @@
 namespace tw::render {
 
 struct RenderOptions {
-  /// Keep the canvas's aspect with bars around the picture; false lets the world fill the output.
+  /// Keep the camera's aspect with bars around the world; false lets the world fill the output.
   bool letterbox = true;
   /// Colour of the bars.
   Color barColor = Color::fromBytes(0, 0, 0);

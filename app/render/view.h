@@ -10,11 +10,11 @@ namespace tw::render {
 
 /// The rectangle of the output that shows the picture, and the scales into it.
 struct View {
-  /// Top-left corner and size of the picture on the output, in pixels.
+  /// Top-left corner and size of the world's picture on the output, in pixels.
   float x = 0, y = 0, w = 0, h = 0;
   /// Output pixels per world unit (from the camera's half-height).
   float pixelsPerUnit = 1;
-  /// Output pixels per canvas unit (the canvas keeps its aspect inside the picture).
+  /// Output pixels per canvas unit (the canvas keeps its aspect inside the output).
   float canvasScale = 1;
   /// Top-left corner of the canvas on the output, in pixels.
   float canvasX = 0, canvasY = 0;
@@ -36,20 +36,23 @@ struct View {
   }
 };
 
-/// Lays out a frame on an output of `outputW` x `outputH` pixels. With `letterbox` the picture
-/// keeps the canvas's aspect, centred with bars; without it the world fills the output (the view
-/// is just wider or taller) and the canvas is still fitted inside.
+/// Lays out a frame on an output of `outputW` x `outputH` pixels. With `letterbox` the world's picture
+/// keeps `worldAspect`, centred with bars; without it the world fills the output. The canvas, of
+/// `canvasW` x `canvasH` units, is fitted inside the output and centred: when the runtime laid it out
+/// for this output it covers it exactly.
 inline View makeView(float outputW, float outputH, float canvasW, float canvasH, Vec2 cameraCenter,
-                     float cameraHalfHeight, bool letterbox) {
+                     float cameraHalfHeight, float worldAspect, bool letterbox) {
   View view;
   // A list without a canvas size uses the output's, so nothing divides by zero.
   if (!(canvasW > 0.0f && canvasH > 0.0f)) canvasW = outputW, canvasH = outputH;
-  const float fit = std::min(outputW / canvasW, outputH / canvasH);
-  view.w = letterbox ? canvasW * fit : outputW;
-  view.h = letterbox ? canvasH * fit : outputH;
+  if (!(worldAspect > 0.0f)) worldAspect = outputW / std::max(outputH, 1.0f);
+  const float worldFit = std::min(outputW / worldAspect, outputH);
+  view.w = letterbox ? worldFit * worldAspect : outputW;
+  view.h = letterbox ? worldFit : outputH;
   view.x = (outputW - view.w) * 0.5f;
   view.y = (outputH - view.h) * 0.5f;
   view.pixelsPerUnit = view.h / (2.0f * std::max(cameraHalfHeight, 1e-3f));
+  const float fit = std::min(outputW / canvasW, outputH / canvasH);
   view.canvasScale = fit;
   view.canvasX = (outputW - canvasW * fit) * 0.5f;
   view.canvasY = (outputH - canvasH * fit) * 0.5f;

@@ -13,6 +13,13 @@ void MainCameraAspectRatio::describe(tw::TypeBuilder<MainCameraAspectRatio>& t) 
   t.field("targetAspects", &MainCameraAspectRatio::targetAspects);
 }
 
+void MainCameraAspectRatio::onStart() {
+  // A shape with no width or height would draw nothing: the camera keeps its own then.
+  if (!(targetAspects.x > 0.0f && targetAspects.y > 0.0f)) return;
+  if (auto* camera = gameObject().getComponentInChildren<tw::Camera>(true))
+    camera->aspect = targetAspects.x / targetAspects.y;
+}
+
 void MainCamera::describe(tw::TypeBuilder<MainCamera>& t) {
   t.field("followAhead", &MainCamera::followAhead);
   t.field("smoothing", &MainCamera::smoothing);

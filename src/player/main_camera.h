@@ -19,13 +19,16 @@
 
 namespace game {
 
-/// The aspect the camera's visible width is computed with, whatever the window's shape.
+/// The aspect the camera's visible width is computed with, whatever the display's shape. The camera
+/// on this object (or in its children) shows exactly that shape: on a wider or narrower display the
+/// world is framed with bars, so what the player sees is what the camera's rules reckoned with.
 class MainCameraAspectRatio : public tw::Component {
  public:
   /// Width and height of the assumed screen shape.
   tw::Vec2 targetAspects{16.0f, 9.0f};
 
   static void describe(tw::TypeBuilder<MainCameraAspectRatio>& t);
+  void onStart() override;
 };
 
 class MainCamera : public tw::Component {

@@ -19,6 +19,10 @@ TEST(Options, ValuesThatCannotRunAreRefusedNamingTheFlag) {
       {{"--fps", "0.5"}, "--fps: must be from 1 to 1000"},
       {{"--size", "4294967360x720"}, "--size: between 64x64 and 8192x8192"},
       {{"--size", "1280x99999999999999999999"}, "--size: expected a whole number"},
+      {{"--safe-area", "132,0,0"}, "--safe-area: expected L,T,R,B"},
+      {{"--safe-area", "132,0,-4,0"}, "--safe-area: expected a whole number"},
+      {{"--safe-area", "132,0,0,0,0"}, "--safe-area: expected a whole number"},
+      {{"--dpi", "-1"}, "--dpi: must be from 0 to 2000"},
       {{"--data-dir", ""}, "--data-dir: expected a path"},
       {{"--input", ""}, "--input: expected a path"},
       {{"--scene", ""}, "--scene: expected a scene name"},
@@ -34,8 +38,14 @@ TEST(Options, ValuesThatCannotRunAreRefusedNamingTheFlag) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
-  const Options ok = parseOptions({"--fps", "30", "--size", "8192x64", "--pref", "volume=float:-0.5"});
+  const Options ok = parseOptions({"--fps", "30", "--size", "8192x64", "--pref", "volume=float:-0.5",
+                                   "--safe-area", "132,8,0,40", "--dpi", "403"});
   EXPECT_EQ(ok.fps, 30.0);
+  EXPECT_EQ(ok.insetLeft, 132);
+  EXPECT_EQ(ok.insetTop, 8);
+  EXPECT_EQ(ok.insetRight, 0);
+  EXPECT_EQ(ok.insetBottom, 40);
+  EXPECT_EQ(ok.dpi, 403.0);
   EXPECT_EQ(ok.width, 8192);
   EXPECT_EQ(ok.height, 64);
 }

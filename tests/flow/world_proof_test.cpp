@@ -1,5 +1,5 @@
 // The first world played headless from the command line, across its scene loads: from the spawn point
-// through the flag pole and castle into section 2 and its finish pipe, up to the complete panel; and,
+// through two flag poles and castles into the castle section and its keeper, up to the complete panel; and,
 // separately, three deaths in a gap with two restarts and a way out through the restart panel.
 // The saved keys are read from the dump.
 
@@ -51,23 +51,23 @@ int countLines(const json& dump, const std::string& text) {
 }
 
 TEST(WorldProof, TheFirstWorldFromItsSpawnPointToTheCompletePanel) {
-  const json dump = play("world01_complete.txt", 1900);
+  const json dump = play("world01_complete.txt", 3300);
   ASSERT_FALSE(dump.is_discarded());
-  EXPECT_EQ(dump["scene"], "WORLD 01-2");
+  EXPECT_EQ(dump["scene"], "WORLD 01-3");
   EXPECT_EQ(object(dump, "Canvas/Complete Panel")["active"], true);
   EXPECT_EQ(object(dump, "Canvas/Navigation Panel")["active"], true);
   EXPECT_EQ(object(dump, "Canvas/Complete Panel/Result")["components"][1]["fields"]["text"],
             "你已成功通关\nWORLD 01\n使用 3 条命.");
-  // Through the pole, its foot and the castle of section 1.
-  EXPECT_GE(countLines(dump, "进入===========Goal/Pole"), 1);
-  EXPECT_GE(countLines(dump, "进入===========Goal/Bottom"), 1);
+  // Through the poles, their feet and the castles of sections 1 and 2.
+  EXPECT_GE(countLines(dump, "进入===========Goal/Pole"), 2);
+  EXPECT_GE(countLines(dump, "进入===========Goal/Bottom"), 2);
   EXPECT_EQ(countLines(dump, "死亡"), 0);
   // Completing the world: its progress back to the start, its best result kept, world 2 opened.
   EXPECT_EQ(saved(dump, "WORLD01loadScene"), "WORLD 01");
   EXPECT_EQ(saved(dump, "WORLD01spawnScene"), "WORLD 01");
   EXPECT_EQ(saved(dump, "WORLD01Lives"), 3);
   EXPECT_EQ(saved(dump, "WORLD01HighestLives"), 3);
-  EXPECT_EQ(saved(dump, "WORLD01-2SpawnPointIdx"), 1);  // section 2's checkpoint stays after completion
+  EXPECT_EQ(saved(dump, "WORLD01-3SpawnPointIdx"), 2);  // the castle's checkpoint stays after completion
   EXPECT_EQ(saved(dump, "WorldReached"), 2);
   EXPECT_EQ(saved(dump, "WORLD02loadScene"), "WORLD 02");
 }

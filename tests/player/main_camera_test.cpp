@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game_support/game_runtime.h"
+#include "platform/core/builtins.h"
 #include "platform/present/rendering.h"
 #include "player/doudong.h"
 #include "player/main_camera.h"
@@ -25,7 +26,8 @@ struct Room {
 
 class MainCameraTest : public ::testing::Test {
  protected:
-  void build(const Room& room) {
+  /// `shape`: the MainCameraAspectRatio the camera carries, if any.
+  void build(const Room& room, tw::Vec2 shape = {}) {
     rt = makeGameRuntime();
     tw::GameObject& bounds = rt->createObject("Camera Boundary");
     rt->createObject("Left", &bounds).setPosition({room.left, 0});
@@ -38,6 +40,7 @@ class MainCameraTest : public ::testing::Test {
     cameraObject = &rt->createObject("Main Camera");
     cameraObject->setPosition({0, room.cameraY, -10});
     cameraObject->addComponent<tw::Camera>()->orthographicSize = kHalfH;
+    if (shape.x != 0) cameraObject->addComponent<MainCameraAspectRatio>()->targetAspects = shape;
     camera = cameraObject->addComponent<MainCamera>();
     rt->tick(kFrame);
   }
@@ -82,6 +85,18 @@ TEST_F(MainCameraTest, StartDecidesFollowingAndTarget) {
     // Placed at the target at once; the depth is the camera's own.
     EXPECT_NEAR(cameraObject->position().x, c.target.x, 0.2f);
     EXPECT_FLOAT_EQ(cameraObject->position().z, -10.0f);
+  }
+}
+
+// What the camera's rules reckon with is what the player sees: the world is drawn at the assumed
+// shape whatever the display's (the front-end frames it with bars).
+TEST_F(MainCameraTest, TheCameraShowsTheShapeItsRulesAssume) {
+  for (tw::Vec2 shape : {tw::Vec2{4, 3}, tw::Vec2{21, 9}}) {
+    build({}, shape);
+    EXPECT_FLOAT_EQ(camera->cameraWidth, shape.x / shape.y * kHalfH);
+    tw::DrawList list;
+    tw::collectFrame(*rt, list, false);
+    EXPECT_FLOAT_EQ(list.worldAspect * list.cameraHalfHeight, camera->cameraWidth);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/present/canvas_layout.h"
 #include "render/screenshot.h"
 #include "temp_folder.h"
 
@@ -244,6 +245,38 @@ TEST_F(RendererTransforms, LetterboxBarsKeepTheCanvasAspect) {
   renderer.options().letterbox = false;
   renderer.draw(list);
   EXPECT_TRUE(sameColour(square.pixel(50, 10), kSky));
+}
+
+// From 4:3 to 21:9 the world keeps the camera's 16:9, centred with bars, while the canvas the runtime
+// laid out for the display covers all of it, so a touch maps to the canvas unit under the finger.
+TEST(View, TheWorldKeepsTheCameraShapeAndTheCanvasCoversTheDisplay) {
+  struct Case {
+    float w, h;
+    float worldX, worldY, worldW, worldH;
+  };
+  const Case cases[] = {
+      {2340, 1080, 210, 0, 1920, 1080},  // bars beside
+      {2520, 1080, 300, 0, 1920, 1080},
+      {1920, 1080, 0, 0, 1920, 1080},
+      {1024, 768, 0, 96, 1024, 576},  // bars above and below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    const CanvasLayout canvas = layoutCanvas({c.w, c.h, 132, 0, 0, 0, 0}, 1280, 720);
+    const View v = makeView(c.w, c.h, canvas.width, canvas.height, {0, 0}, 5, 16.0f / 9.0f, true);
+    EXPECT_NEAR(v.x, c.worldX, 0.01f);
+    EXPECT_NEAR(v.y, c.worldY, 0.01f);
+    EXPECT_NEAR(v.w, c.worldW, 0.01f);
+    EXPECT_NEAR(v.h, c.worldH, 0.01f);
+    EXPECT_NEAR(v.pixelsPerUnit, c.worldH / 10, 0.01f);
+    const Vec2 corner = v.canvasToOutput({canvas.width, canvas.height});
+    EXPECT_NEAR(v.canvasX, 0, 0.01f);
+    EXPECT_NEAR(v.canvasY, 0, 0.01f);
+    EXPECT_NEAR(corner.x, c.w, 0.05f);
+    EXPECT_NEAR(corner.y, c.h, 0.05f);
+    // The safe area's left edge is the notch's edge on the output.
+    EXPECT_NEAR(v.canvasToOutput({canvas.safe.x, 0}).x, 132, 0.05f);
+  }
 }
 
 TEST_F(RendererTransforms, DebugShapesFollowTheCameraAndCanBeHidden) {

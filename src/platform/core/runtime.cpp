@@ -1,6 +1,5 @@
 #include "platform/core/runtime.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "platform/physics/physics_system.h"
@@ -137,7 +136,7 @@ void Runtime::runPhysics() {
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Contacts
+// Moments of other systems
 
 template <class Fn>
 void Runtime::dispatchTo(GameObject& receiver, uint32_t moment, Fn&& fn) {
@@ -147,105 +146,6 @@ void Runtime::dispatchTo(GameObject& receiver, uint32_t moment, Fn&& fn) {
     if (!(c.type().moments & moment) || !c.isActiveAndEnabled()) continue;
     guarded(c, [&] { fn(c); });
   }
-}
-
-void ContactAnswerers::list(const GameObject& object, uint64_t epoch) {
-  constexpr uint32_t kAnswered = kMomentContacts | kMomentTriggers;
-  static_assert(kAnswered <= UINT16_MAX);
-  count = 0;
-  complete = true;
-  listedAt = epoch;
-  for (const auto& c : object.components()) {
-    // The dead never come back, and their memory goes at the end of the frame.
-    if (!(c->type().moments & kAnswered) || !c->alive()) continue;
-    if (count == kCapacity) {
-      complete = false;
-      return;
-    }
-    running[count] = static_cast<uint16_t>(c->isActiveAndEnabled() ? c->type().moments & kAnswered : 0);
-    components[count++] = c.get();
-  }
-}
-
-template <class Fn>
-void Runtime::dispatchTo(GameObject& receiver, const ContactAnswerers& answering, uint32_t moment, Fn&& fn) {
-  const uint64_t epoch = objects_.runnableEpoch();
-  // A listing from another epoch may name components freed since: the full scan then.
-  if (!answering.complete || answering.listedAt != epoch) return dispatchTo(receiver, moment, fn);
-  for (uint32_t k = 0; k < answering.count; ++k) {
-    Component& c = *answering.components[k];
-    // Until a handler changes what runs, each listed component runs as it did when listed.
-    if (objects_.runnableEpoch() == epoch) [[likely]] {
-      if (!(answering.running[k] & moment)) continue;
-    } else if (!(c.type().moments & moment) || !c.isActiveAndEnabled()) {
-      continue;
-    }
-    guarded(c, [&] { fn(c); });
-  }
-  if (objects_.runnableEpoch() == epoch) [[likely]]
-    return;
-  // A handler changed what runs. One it added comes after every listed component, as in the full
-  // scan: whatever answers and was not listed is new (or dead).
-  const Component* const* listed = answering.components;
-  for (size_t i = 0; i < receiver.components().size(); ++i) {
-    Component& c = *receiver.components()[i];
-    if (std::find(listed, listed + answering.count, &c) != listed + answering.count) continue;
-    if (!(c.type().moments & moment) || !c.isActiveAndEnabled()) continue;
-    guarded(c, [&] { fn(c); });
-  }
-}
-
-namespace {
-
-// The component moment of a phase, for the listed path and its full-scan fallback.
-struct ContactCall {
-  ContactPhase phase;
-  const Contact& contact;
-  std::vector<DispatchedCall>* record;
-  void operator()(Component& c) const {
-    if (record) [[unlikely]]
-      record->push_back(
-          {&c, contactMoment(phase), contact.other, contact.otherCollider, contact.collider, contact.normal});
-    switch (phase) {
-      case ContactPhase::Begin:
-        return c.onContactBegin(contact);
-      case ContactPhase::Persist:
-        return c.onContactPersist(contact);
-      case ContactPhase::End:
-        return c.onContactEnd(contact);
-    }
-  }
-};
-
-struct TriggerCall {
-  ContactPhase phase;
-  const TriggerContact& contact;
-  std::vector<DispatchedCall>* record;
-  void operator()(Component& c) const {
-    if (record) [[unlikely]]
-      record->push_back(
-          {&c, triggerMoment(phase), contact.other, contact.otherCollider, contact.collider, {}});
-    switch (phase) {
-      case ContactPhase::Begin:
-        return c.onTriggerEnter(contact);
-      case ContactPhase::Persist:
-        return c.onTriggerStay(contact);
-      case ContactPhase::End:
-        return c.onTriggerExit(contact);
-    }
-  }
-};
-
-}  // namespace
-
-void Runtime::dispatchContact(GameObject& receiver, const ContactAnswerers& answering, ContactPhase phase,
-                              const Contact& contact) {
-  dispatchTo(receiver, answering, contactMoment(phase), ContactCall{phase, contact, dispatchedCalls_});
-}
-
-void Runtime::dispatchTrigger(GameObject& receiver, const ContactAnswerers& answering, ContactPhase phase,
-                              const TriggerContact& contact) {
-  dispatchTo(receiver, answering, triggerMoment(phase), TriggerCall{phase, contact, dispatchedCalls_});
 }
 
 void Runtime::dispatchBecameInvisible(GameObject& object) {

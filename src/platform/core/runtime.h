@@ -59,33 +59,6 @@ enum class SystemPhase {
   Visibility,
 };
 
-/// The components of one object that answer some contact or trigger moment, in the object's order,
-/// with the moments each answered when listed: what a contact costs then is a call, not a look at
-/// every component the object has and at its object. A listing holds while the object store's
-/// runnable epoch stays what it was (a component added, enabled, disabled or destroyed changes it).
-struct ContactAnswerers {
-  static constexpr uint32_t kCapacity = 2;
-  uint64_t listedAt = 0;  ///< the runnable epoch of the listing
-  Component* components[kCapacity] = {};
-  uint16_t running[kCapacity] = {};  ///< its contact and trigger moments, 0 when it did not run
-  uint8_t count = 0;
-  bool complete = false;  ///< false: more answer than fit, or not listed; all are looked at
-
-  void list(const GameObject& object, uint64_t epoch);
-};
-
-/// One contact or trigger moment a dispatch called, as the dispatch check compares them.
-struct DispatchedCall {
-  const Component* component = nullptr;
-  uint32_t moment = 0;  ///< its MomentBits bit
-  const GameObject* other = nullptr;
-  const Collider* otherCollider = nullptr;
-  const Collider* collider = nullptr;
-  Vec2 normal;  ///< (0, 0) for triggers
-
-  bool operator==(const DispatchedCall&) const = default;
-};
-
 struct RuntimeConfig {
   /// Folder holding project.json, scenes/ and resources/.
   std::string assetsDir = "assets";
@@ -166,18 +139,8 @@ class Runtime final : public GameRuntime {
     return runGuarded(log_, component, std::forward<Fn>(fn));
   }
 
-  // Moments that other systems dispatch (physics, visibility), through the same guard.
-  /// A contact or trigger phase to the components of `answering` (listed from `receiver` while the
-  /// runnable epoch stays): the receiver's other components are not looked at, unless one was added
-  /// meanwhile; a stale or overfull listing falls back to a scan of all of them.
-  void dispatchContact(GameObject& receiver, const ContactAnswerers& answering, ContactPhase phase,
-                       const Contact& contact);
-  void dispatchTrigger(GameObject& receiver, const ContactAnswerers& answering, ContactPhase phase,
-                       const TriggerContact& contact);
+  /// Tells the components of `object` that no camera sees it any more, through the same guard.
   void dispatchBecameInvisible(GameObject& object);
-  /// Appends every contact and trigger moment called from now on to `calls` (null: stop); the
-  /// physics' dispatch check compares them with what the plain loop would call.
-  void recordDispatchedCalls(std::vector<DispatchedCall>* calls) { dispatchedCalls_ = calls; }
 
  private:
   friend class GameRuntime;  // the face forwards to the parts below
@@ -187,8 +150,6 @@ class Runtime final : public GameRuntime {
 
   template <class Fn>
   void dispatchTo(GameObject& receiver, uint32_t moment, Fn&& fn);
-  template <class Fn>
-  void dispatchTo(GameObject& receiver, const ContactAnswerers& answering, uint32_t moment, Fn&& fn);
 
   const ComponentRegistry& registry_;
   RuntimeConfig config_;
@@ -206,7 +167,6 @@ class Runtime final : public GameRuntime {
   ObjectStore objects_{*this, log_, scheduler_};
   SceneManager scenes_;
   std::unordered_map<const ComponentType*, Ref<Component>> singletons_;
-  std::vector<DispatchedCall>* dispatchedCalls_ = nullptr;
 };
 
 }  // namespace tw

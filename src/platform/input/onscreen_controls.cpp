@@ -9,17 +9,29 @@
 namespace tw {
 namespace {
 
-// Canvas layout of the 1280x720 reference canvas.
-constexpr float kStickX = 150, kStickY = 590, kStickRadius = 90;
-constexpr float kJumpX = 1150, kJumpY = 600, kJumpRadius = 70;
+// Where the stick and the Jump button sit: their centres from the safe area's bottom corners (the
+// stick's from the left, Jump's from the right), and their radii, in canvas units.
+constexpr float kStickInX = 150, kStickUpY = 130, kStickRadius = 90;
+constexpr float kJumpInX = 130, kJumpUpY = 120, kJumpRadius = 70;
 /// Canvas units a mouse press on hidden controls must travel before it counts as a drag on them.
 constexpr float kDragStart = 12;
 
-bool inside(float x, float y, float cx, float cy, float r) {
-  return std::hypot(x - cx, y - cy) <= r;
+bool inside(float x, float y, Vec2 centre, float r) {
+  return std::hypot(x - centre.x, y - centre.y) <= r;
 }
 
 }  // namespace
+
+OnScreenControls::Placement OnScreenControls::placement(Runtime& rt) {
+  const CanvasLayout layout = UiSystem::canvasLayout(rt);
+  const CanvasRect& safe = layout.safe;
+  // A thumb needs the same room on any display: radii grow with the smallest button side.
+  const float least = layout.minButton * 0.5f;
+  Placement p;
+  p.stick = {{safe.x + kStickInX, safe.bottom() - kStickUpY}, std::max(kStickRadius, least)};
+  p.jump = {{safe.right() - kJumpInX, safe.bottom() - kJumpUpY}, std::max(kJumpRadius, least)};
+  return p;
+}
 
 bool OnScreenControls::shown(const Runtime& rt) const {
   if (visibility_ == Visibility::PlatformDefault) return rt.app().platform == "android";
@@ -27,7 +39,8 @@ bool OnScreenControls::shown(const Runtime& rt) const {
 }
 
 void OnScreenControls::steer(Runtime& rt, float x) {
-  knobOffset_ = std::clamp((x - kStickX) / kStickRadius, -1.0f, 1.0f);
+  const Circle stick = placement(rt).stick;
+  knobOffset_ = std::clamp((x - stick.centre.x) / stick.radius, -1.0f, 1.0f);
   // A little dead zone keeps a resting thumb from creeping.
   const float value = std::fabs(knobOffset_) < 0.2f ? 0.0f : (knobOffset_ > 0 ? 1.0f : -1.0f);
   rt.input().onScreen.setAxis("Horizontal", value);
@@ -36,8 +49,10 @@ void OnScreenControls::steer(Runtime& rt, float x) {
 OnScreenControls::Target OnScreenControls::controlAt(Runtime& rt, float x, float y,
                                                      VirtualButton** widget) const {
   const bool controls = sceneWantsControls(rt);
-  if (controls && inside(x, y, kStickX, kStickY, kStickRadius * 1.3f)) return Target::Stick;
-  if (controls && inside(x, y, kJumpX, kJumpY, kJumpRadius)) return Target::Jump;
+  const Placement at = controls ? placement(rt) : Placement{};
+  // The stick takes a thumb a little beyond its ring: it is steered without looking.
+  if (controls && inside(x, y, at.stick.centre, at.stick.radius * 1.3f)) return Target::Stick;
+  if (controls && inside(x, y, at.jump.centre, at.jump.radius)) return Target::Jump;
   *widget = UiSystem::controlAt(rt, x, y);
   return *widget ? Target::Widget : Target::None;
 }
@@ -146,9 +161,12 @@ void OnScreenControls::draw(Runtime& rt, DrawList& list) const {
     w.color = {1, 1, 1, alpha};
     list.widgets.push_back(w);
   };
-  widget("stick_base", kStickX, kStickY, kStickRadius, 0.6f);
-  widget("stick_knob", kStickX + knobOffset_ * kStickRadius * 0.6f, kStickY, kStickRadius * 0.45f, 0.85f);
-  widget("jump_button", kJumpX, kJumpY, kJumpRadius, jumpHeld_ ? 1.0f : 0.7f);
+  const Placement at = placement(rt);
+  const Vec2 stick = at.stick.centre, jump = at.jump.centre;
+  widget("stick_base", stick.x, stick.y, at.stick.radius, 0.6f);
+  widget("stick_knob", stick.x + knobOffset_ * at.stick.radius * 0.6f, stick.y, at.stick.radius * 0.45f,
+         0.85f);
+  widget("jump_button", jump.x, jump.y, at.jump.radius, jumpHeld_ ? 1.0f : 0.7f);
 }
 
 }  // namespace tw

@@ -9,6 +9,8 @@
 // puts them away again (the next touch brings them back). While they are away they are not drawn,
 // neither the stick and Jump button nor the scene's VirtualButton widgets, and a mouse press on where
 // they would be is only a click on what lies there, unless it turns into a drag.
+//
+// They keep inside the display's safe area, near its bottom corners (canvas_layout.h).
 
 #include <map>
 
@@ -34,6 +36,17 @@ class OnScreenControls {
   /// have on-screen controls of their own (a VirtualButton): menus show none.
   void draw(Runtime& rt, DrawList& list) const;
   static bool sceneWantsControls(Runtime& rt);
+
+  struct Circle {
+    Vec2 centre;
+    float radius = 0.0f;
+  };
+  /// Where the stick and the Jump button are on the canvas: near the safe area's bottom corners, never
+  /// smaller than the display's smallest button.
+  struct Placement {
+    Circle stick, jump;
+  };
+  static Placement placement(Runtime& rt);
 
  private:
   /// What a pointer holds; Pending is a mouse press on hidden controls that is not yet a drag.

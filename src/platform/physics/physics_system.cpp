@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <stdexcept>
 #include <string>
 
 #include "platform/present/draw_list.h"
@@ -31,7 +30,8 @@ Vec2 absolute(Vec2 v) {
 
 Physics2D::Physics2D(Runtime& runtime)
     : rt_(runtime),
-      world_(std::make_unique<PhysicsWorld>(runtime.settings().gravity, matrixFrom(runtime.settings()))) {}
+      world_(std::make_unique<PhysicsWorld>(runtime.settings().gravity, matrixFrom(runtime.settings()))),
+      contacts_(runtime) {}
 
 Physics2D::~Physics2D() = default;
 
@@ -97,12 +97,10 @@ void Physics2D::bodyDestroyed(RigidBody2D& body) {
   auto it = byObject_.find(&body.gameObject());
   if (it == byObject_.end() || it->second->rigidBody.get() != &body) return;
   BodyEntry& e = *it->second;
-  ++listenersVersion_;
   for (ColliderEntry* c : e.colliders) {
     c->id = {};
     c->body = nullptr;
-    listeners_[c->tag].bodyObject = nullptr;
-    listeners_[c->tag].bodyHears = 0;
+    contacts_.bodyGone(c->tag);
   }
   retire(e);
 }
@@ -176,17 +174,9 @@ void Physics2D::attachCollider(Collider& c) {
   if (desc.mergeable) mergePending_ = true;
   colliderTags_[&c] = tag;
   entry->tag = tag;
-  if (colliders_.size() <= tag) {
-    colliders_.resize(tag + 1);
-    listeners_.resize(tag + 1);
-    bodyAnswering_.resize(tag + 1);
-  }
+  if (colliders_.size() <= tag) colliders_.resize(tag + 1);
   colliders_[tag] = std::move(entry);
-  ++listenersVersion_;
-  Listener& to = listeners_[tag];
-  to.collider = &c;
-  to.object = &c.gameObject();
-  if (rb && &rb->gameObject() != to.object) to.bodyObject = &rb->gameObject();
+  contacts_.listen(tag, c, rb ? &rb->gameObject() : nullptr);
 }
 
 void Physics2D::colliderEnabled(Collider& c, bool enabled) {
@@ -219,7 +209,7 @@ void Physics2D::colliderDestroyed(Collider& c) {
   if (it == colliderTags_.end()) return;
   const uint64_t tag = it->second;
   ColliderEntry& e = *colliders_[tag];
-  endContactsOf(tag, c);
+  contacts_.endContactsOf(tag, c, world_->events());
   if (e.id.valid()) world_->removeCollider(e.id);
   if (e.body) std::erase(e.body->colliders, &e);
   colliderTags_.erase(it);
@@ -227,8 +217,7 @@ void Physics2D::colliderDestroyed(Collider& c) {
   BodyEntry* body = e.body;
   e.collider = nullptr;
   e.body = nullptr;
-  listeners_[tag] = {};
-  ++listenersVersion_;
+  contacts_.forget(tag);
   removedTags_.push_back(tag);
   // The implicit static body of loose colliders goes with its last one.
   if (body && !body->rigidBody && body->colliders.empty() && body->object) retire(*body);
@@ -386,286 +375,12 @@ void Physics2D::writeBack(BodyEntry& e) {
   if (!rb->freezeRotation) o->setRotation(world_->angleDeg(e.id));
 }
 
-namespace {
-
-uint16_t contactMomentsOf(const GameObject* object) {
-  static_assert((kMomentContacts | kMomentTriggers) <= UINT16_MAX);
-  uint32_t bits = 0;
-  if (object)
-    for (uint32_t bit : {kMomentContactBegin, kMomentContactPersist, kMomentContactEnd, kMomentTriggerEnter,
-                         kMomentTriggerStay, kMomentTriggerExit})
-      if (object->mayAnswer(bit)) bits |= bit;
-  return static_cast<uint16_t>(bits);
-}
-
-}  // namespace
-
-void Physics2D::deliver(ContactPhase phase, bool trigger, Listener& to, Collider& other,
-                        GameObject& otherObject, Vec2 normal) {
-  // Objects none of whose components answer this phase are not called at all (tiles, mostly, and the
-  // persist events of pairs whose listeners only want the begin). A component that starts answering
-  // changes the epoch first.
-  const uint64_t epoch = rt_.objects().runnableEpoch();
-  if (to.answering.listedAt != epoch) {
-    to.objectHears = contactMomentsOf(to.object);
-    to.bodyHears = contactMomentsOf(to.bodyObject);
-    to.answering = {};
-    to.answering.listedAt = epoch;
-    if (to.objectHears) to.answering.list(*to.object, epoch);
-    if (to.bodyHears)
-      bodyAnswering_[static_cast<size_t>(&to - listeners_.data())].list(*to.bodyObject, epoch);
-  }
-  const uint32_t moment = trigger ? triggerMoment(phase) : contactMoment(phase);
-  if (!((to.objectHears | to.bodyHears) & moment)) return;
-  // Copies: a handler adding colliders may move the tables.
-  struct Hearer {
-    GameObject* object;
-    ContactAnswerers answering;
-  };
-  const bool bodyHears = to.bodyHears & moment;
-  const Hearer hearers[2] = {
-      {to.objectHears & moment ? to.object : nullptr, to.answering},
-      {bodyHears ? to.bodyObject : nullptr,
-       bodyHears ? bodyAnswering_[static_cast<size_t>(&to - listeners_.data())] : ContactAnswerers{}}};
-  Collider& mine = *to.collider;
-  for (const Hearer& hearer : hearers) {
-    if (!hearer.object) continue;
-    if (recording_)
-      routes_.push_back({recordingEvent_, recordingSideB_, hearer.object, &mine, to.object, &other,
-                         &otherObject, hearer.answering});
-    ++deliveries_;
-    if (trigger)
-      rt_.dispatchTrigger(*hearer.object, hearer.answering, phase,
-                          TriggerContact{&otherObject, &other, &mine});
-    else
-      rt_.dispatchContact(*hearer.object, hearer.answering, phase,
-                          Contact{&otherObject, &other, &mine, normal});
-  }
-}
-
-void Physics2D::call(const Route& route, const ContactEvent& event) {
-  ++deliveries_;
-  if (event.isTrigger)
-    rt_.dispatchTrigger(*route.receiver, route.answering, event.phase,
-                        TriggerContact{route.otherObject, route.other, route.mine});
-  else
-    rt_.dispatchContact(*route.receiver, route.answering, event.phase,
-                        Contact{route.otherObject, route.other, route.mine,
-                                route.sideB ? event.normalForB : event.normalForA});
-}
-
-bool Physics2D::callRoutes(size_t first, const std::vector<ContactEvent>& events, Resume& stop) {
-  const uint64_t epoch = rt_.objects().runnableEpoch();
-  const uint64_t listeners = listenersVersion_;
-  for (size_t k = first; k < routes_.size(); ++k) {
-    const Route& route = routes_[k];
-    call(route, events[route.event]);
-    if (rt_.objects().runnableEpoch() == epoch && listenersVersion_ == listeners) [[likely]]
-      continue;
-    // A handler changed things: the rest of this side's hearers were chosen before it ran, as
-    // deliver chooses them; the events after it go through the full path.
-    while (k + 1 < routes_.size() && routes_[k + 1].event == route.event &&
-           routes_[k + 1].sideB == route.sideB)
-      call(routes_[++k], events[route.event]);
-    if (route.sideB)
-      stop = {route.event + size_t{1}, false, nullptr, nullptr};
-    else
-      stop = {route.event, true, route.mine, route.mineObject};
-    return false;
-  }
-  return true;
-}
-
-void Physics2D::deliverSideB(const std::vector<ContactEvent>& events, const Resume& at) {
-  const ContactEvent& ev = events[at.event];
-  recordingEvent_ = static_cast<uint32_t>(at.event);
-  recordingSideB_ = true;
-  if (Listener* b = listenerOf(ev.userB))
-    deliver(ev.phase, ev.isTrigger, *b, *at.sideA, *at.sideAObject, ev.normalForB);
-}
-
-bool Physics2D::carry(uint32_t to, uint32_t from, const std::vector<ContactEvent>& events, size_t& cursor,
-                      Resume& stop) {
-  while (cursor < lastRoutes_.size() && lastRoutes_[cursor].event < from) ++cursor;
-  // The event's routes all go into the record first, so a handler's change finds the rest of its
-  // side's hearers there, as in a replay.
-  const size_t first = routes_.size();
-  for (; cursor < lastRoutes_.size() && lastRoutes_[cursor].event == from; ++cursor)
-    routes_.emplace_back(lastRoutes_[cursor]).event = to;
-  return callRoutes(first, events, stop);
-}
-
 void Physics2D::dispatch() {
-  if (checking_) [[unlikely]]
-    checkedDispatch();
-  else
-    dispatchEvents();
-  deliverPendingEnds();
+  contacts_.dispatchStep(*world_);
   // Entries of removed colliders are dropped once their end events are out.
   for (uint64_t tag : removedTags_)
     if (ColliderEntry* e = entryOf(tag); e && !e->collider) colliders_[tag].reset();
   removedTags_.clear();
-}
-
-void Physics2D::dispatchEvents() {
-  // Read in place: the world's events change only in its step, and handlers adding or removing
-  // colliders only shape the next one.
-  const std::vector<ContactEvent>& events = world_->events();
-  dispatching_ = true;
-  const uint64_t layout = world_->eventsLayout();
-  const uint64_t epoch = rt_.objects().runnableEpoch();
-  const uint64_t listeners = listenersVersion_;
-  // The usual step: the same pairs as the last one, and nobody's listening changed. Its calls are
-  // the last step's, made again without a look at the listeners.
-  Resume at;
-  const bool recordHolds = routesLayout_ != 0 && routesEpoch_ == epoch && routesListeners_ == listeners;
-  // A step whose pairs changed: the pairs persisting through it make the last step's calls again.
-  bool carrying = false;
-  if (recordHolds && routesLayout_ == layout) {
-    if (callRoutes(0, events, at)) at.event = events.size();
-  } else {
-    carrying = recordHolds && routesLayout_ + 1 == layout;
-    if (carrying) {
-      std::swap(routes_, lastRoutes_);
-      // Both records grow to the largest step seen, so a steady game allocates for neither.
-      routes_.reserve(lastRoutes_.capacity());
-    }
-    routes_.clear();
-    recording_ = true;
-  }
-  if (at.sideBLeft) {
-    deliverSideB(events, at);
-    ++at.event;
-  }
-  const std::vector<int32_t>& continued = world_->continuedEvents();
-  size_t cursor = 0;
-  for (size_t i = at.event; i < events.size(); ++i) {
-    const ContactEvent& ev = events[i];
-    if (carrying && continued[i] >= 0) {
-      Resume stop;
-      if (carry(static_cast<uint32_t>(i), static_cast<uint32_t>(continued[i]), events, cursor, stop))
-        continue;
-      // A handler changed things: the full path from here on, as after a replay.
-      carrying = false;
-      if (stop.sideBLeft) deliverSideB(events, stop);
-      continue;
-    }
-    Listener* a = listenerOf(ev.userA);
-    Listener* b = listenerOf(ev.userB);
-    if (!a || !b) continue;  // a removed collider: its end was told when it went
-    Collider* ca = a->collider;
-    Collider* cb = b->collider;
-    GameObject* oa = a->object;
-    GameObject* ob = b->object;
-    const ContactPhase phase = ev.phase;
-    recordingEvent_ = static_cast<uint32_t>(i);
-    recordingSideB_ = false;
-    deliver(phase, ev.isTrigger, *a, *cb, *ob, ev.normalForA);
-    // Both sides hear of the step even when the first one's handler destroyed its own object: the
-    // memory stays until the end of the frame, and the end of the contact follows below. A collider
-    // that handler destroyed has left the table by now (and the table may have grown: look again).
-    recordingSideB_ = true;
-    if ((b = listenerOf(ev.userB))) deliver(phase, ev.isTrigger, *b, *ca, *oa, ev.normalForB);
-  }
-  // The record holds for the next step only when nothing it depends on changed while it was made
-  // (or replayed).
-  if (rt_.objects().runnableEpoch() != epoch || listenersVersion_ != listeners) {
-    routesLayout_ = 0;
-  } else if (recording_) {
-    routesLayout_ = layout;
-    routesEpoch_ = epoch;
-    routesListeners_ = listeners;
-  }
-  recording_ = false;
-  dispatching_ = false;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// The dispatch check
-
-void Physics2D::expectSide(ContactPhase phase, bool trigger, const Listener& to, const Collider* other,
-                           const GameObject* otherObject, Vec2 normal,
-                           std::vector<DispatchedCall>& out) const {
-  // The plain loop: every component of the collider's object, then of its body's object, that
-  // answers the phase and runs.
-  const uint32_t moment = trigger ? triggerMoment(phase) : contactMoment(phase);
-  for (const GameObject* hearer : {to.object, to.bodyObject}) {
-    if (!hearer) continue;
-    for (const auto& c : hearer->components())
-      if ((c->type().moments & moment) && c->isActiveAndEnabled())
-        out.push_back({c.get(), moment, otherObject, other, to.collider, trigger ? Vec2{} : normal});
-  }
-}
-
-namespace {
-
-std::string describeCall(const DispatchedCall* call) {
-  if (!call) return "nothing";
-  return call->component->type().name + " on " + call->component->gameObject().path() + " (moment bit " +
-         std::to_string(call->moment) + ", other " + (call->other ? call->other->path() : "none") + ")";
-}
-
-}  // namespace
-
-bool Physics2D::checkingByDefault() {
-#ifdef TW_CHECK_CONTACT_DISPATCH
-  return true;
-#else
-  return false;
-#endif
-}
-
-void Physics2D::checkedDispatch() {
-  expectedCalls_.clear();
-  madeCalls_.clear();
-  for (const ContactEvent& ev : world_->events()) {
-    const Listener* a = listenerOf(ev.userA);
-    const Listener* b = listenerOf(ev.userB);
-    if (!a || !b) continue;
-    expectSide(ev.phase, ev.isTrigger, *a, b->collider, b->object, ev.normalForA, expectedCalls_);
-    expectSide(ev.phase, ev.isTrigger, *b, a->collider, a->object, ev.normalForB, expectedCalls_);
-  }
-  const uint64_t epoch = rt_.objects().runnableEpoch();
-  const uint64_t listeners = listenersVersion_;
-  struct Recording {
-    Runtime& rt;
-    ~Recording() { rt.recordDispatchedCalls(nullptr); }
-  } recording{rt_};
-  rt_.recordDispatchedCalls(&madeCalls_);
-  dispatchEvents();
-  // A handler that changed what answers (or which colliders listen) makes the plan stale from there
-  // on: only a dispatch that changed nothing is compared.
-  if (rt_.objects().runnableEpoch() != epoch || listenersVersion_ != listeners) return;
-  const size_t n = std::max(expectedCalls_.size(), madeCalls_.size());
-  for (size_t i = 0; i < n; ++i) {
-    const DispatchedCall* want = i < expectedCalls_.size() ? &expectedCalls_[i] : nullptr;
-    const DispatchedCall* made = i < madeCalls_.size() ? &madeCalls_[i] : nullptr;
-    if (want && made && *want == *made) continue;
-    throw std::logic_error("contact dispatch check, step at game time " +
-                           std::to_string(rt_.time().gameTime) + ": call " + std::to_string(i) +
-                           " should be " + describeCall(want) + ", was " + describeCall(made));
-  }
-}
-
-void Physics2D::endContactsOf(uint64_t tag, Collider& gone) {
-  // The last step's events list every pair still touching: those contacts end now, for the survivor.
-  for (const ContactEvent& ev : world_->events()) {
-    if (ev.phase == ContactPhase::End) continue;
-    const uint64_t other = ev.userA == tag ? ev.userB : ev.userB == tag ? ev.userA : 0;
-    if (other) pendingEnds_.push_back({other, ev.isTrigger, &gone});
-  }
-  if (!dispatching_) deliverPendingEnds();
-}
-
-void Physics2D::deliverPendingEnds() {
-  // Index loop: an end handler may destroy more colliders, which adds ends of their own.
-  for (size_t i = 0; i < pendingEnds_.size(); ++i) {
-    const PendingEnd end = pendingEnds_[i];
-    Listener* to = listenerOf(end.survivor);
-    if (to && to->collider->alive())
-      deliver(ContactPhase::End, end.trigger, *to, *end.gone, end.gone->gameObject(), {});
-  }
-  pendingEnds_.clear();
 }
 
 namespace {

@@ -3,13 +3,14 @@
 //
 // Before each step, bodies whose objects code moved (or whose layer changed) are moved in the world.
 // After it, poses are written back parents first; a body under a parent that moved this step is
-// carried by the parent's motion (riders), then contacts are dispatched.
+// carried by the parent's motion (riders), then contacts are dispatched (contact_dispatch.h).
 
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/runtime.h"
+#include "platform/physics/contact_dispatch.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/physics_world.h"
 
@@ -48,7 +49,7 @@ class Physics2D {
   Collider* colliderOf(ColliderId id) const;
   /// Contact and trigger moments handed to objects so far: one per object that answers the phase of an
   /// event. For tests and the debug overlay.
-  uint64_t deliveries() const { return deliveries_; }
+  uint64_t deliveries() const { return contacts_.deliveries(); }
   /// Outlines of every enabled collider coloured by layer, this step's contact normals, and a line per
   /// layer shown, for the debug overlay.
   void debugShapes(std::vector<struct DrawDebugShape>& out, std::vector<std::string>& lines) const;
@@ -90,67 +91,6 @@ class Physics2D {
   void writeBack();
   void writeBack(BodyEntry& entry);
   void dispatch();
-  /// Whether each dispatch is checked against the plain loop: the calls the plain loop would make are
-  /// listed before the step's handlers run, and a dispatch in which no handler changed what answers
-  /// must make exactly those, else it throws std::logic_error naming the first difference. On in the
-  /// test and fuzz builds (CMake option TW_CHECK_CONTACT_DISPATCH), off where speed is measured.
-  bool checkingDispatch() const { return checking_; }
-  void setCheckingDispatch(bool on) { checking_ = on; }
-  /// What dispatch reaches for every event, by user tag in one dense table and held plainly: each field
-  /// is cleared by the moment that ends it (collider or body destroyed), so an event reads no life token
-  /// and no entry of its own.
-  struct alignas(64) Listener {
-    Collider* collider = nullptr;      ///< the collider while it lives
-    GameObject* object = nullptr;      ///< its object
-    GameObject* bodyObject = nullptr;  ///< the object of the body it is attached to, when another one
-    // The contact and trigger moments each object may answer, as of the runtime's runnable epoch
-    // `answering.listedAt`: a tile's events then cost no look at the tile.
-    uint16_t objectHears = 0;
-    uint16_t bodyHears = 0;
-    /// The object's components that answer, when it answers any; in the same line as the rest, as
-    /// an event reads it right after them. The body's object keeps its own listing in bodyAnswering_.
-    ContactAnswerers answering;
-  };
-  /// Hands one side of an event to the objects of `to` that answer its phase; `other` and its object
-  /// are the other side (a collider destroyed this frame still has its memory).
-  void deliver(ContactPhase phase, bool trigger, Listener& to, Collider& other, GameObject& otherObject,
-               Vec2 normal);
-  /// One call the last dispatch made, which the next may make again without looking at listeners:
-  /// the object that heard one side of one event, and what it was told.
-  struct Route {
-    uint32_t event = 0;  // index in the world's events
-    bool sideB = false;
-    GameObject* receiver = nullptr;
-    Collider* mine = nullptr;
-    GameObject* mineObject = nullptr;  // the listener's object: the other side's `otherObject`
-    Collider* other = nullptr;
-    GameObject* otherObject = nullptr;
-    ContactAnswerers answering;
-  };
-  /// Where the event loop goes on after a replay: at `event`, with only its side B left when the
-  /// replay stopped after side A (`mine` and `mineObject` of side A then).
-  struct Resume {
-    size_t event = 0;
-    bool sideBLeft = false;
-    Collider* sideA = nullptr;
-    GameObject* sideAObject = nullptr;
-  };
-  /// Makes the calls of routes_ from `first` on again, until one changes what runs or which colliders
-  /// there are: false then, with `stop` saying where the full path goes on.
-  bool callRoutes(size_t first, const std::vector<ContactEvent>& events, Resume& stop);
-  /// Side B of the event a replay or carry stopped at after side A.
-  void deliverSideB(const std::vector<ContactEvent>& events, const Resume& at);
-  /// Makes again, and records for event `to`, the calls the last step made for its event `from` (the
-  /// same pair, persisting), reading lastRoutes_ from `cursor` on. False as callRoutes.
-  bool carry(uint32_t to, uint32_t from, const std::vector<ContactEvent>& events, size_t& cursor,
-             Resume& stop);
-  void call(const Route& route, const ContactEvent& event);
-  Listener* listenerOf(uint64_t tag) {
-    return tag < listeners_.size() && listeners_[tag].collider ? &listeners_[tag] : nullptr;
-  }
-  /// A collider is going: whatever it touched hears the end of the contact now, while it still exists.
-  void endContactsOf(uint64_t tag, Collider& gone);
-  void deliverPendingEnds();
   ColliderEntry* entryOf(uint64_t tag) const {
     return tag < colliders_.size() ? colliders_[tag].get() : nullptr;
   }
@@ -165,40 +105,12 @@ class Physics2D {
   std::vector<BodyEntry*> byBodyIndex_;             // by index of their world body
   std::vector<BodyEntry*> awakeRoots_;              // scratch of the write-back
   std::unordered_map<const GameObject*, BodyEntry*> byObject_;
-  struct PendingEnd {
-    uint64_t survivor;  // user tag of the collider that stays
-    bool trigger;
-    Collider* gone;  // destroyed this frame; its memory lasts until the frame's end
-  };
-  std::vector<PendingEnd> pendingEnds_;
-  bool dispatching_ = false;
-  // The dispatch check: the calls the plain loop makes for this step, and those the dispatch made.
-  void dispatchEvents();
-  void checkedDispatch();
-  void expectSide(ContactPhase phase, bool trigger, const Listener& to, const Collider* other,
-                  const GameObject* otherObject, Vec2 normal, std::vector<DispatchedCall>& out) const;
-  std::vector<DispatchedCall> expectedCalls_, madeCalls_;
-  static bool checkingByDefault();
-  bool checking_ = checkingByDefault();
-  uint64_t deliveries_ = 0;
+  ContactDispatch contacts_;
   std::unordered_map<const GameObject*, BodyEntry*> watchers_;  // objects whose moves concern a body
   std::vector<BodyEntry*> dirty_;
   bool writingBack_ = false;
   /// By user tag: tags count up from 1 and are never reused, so an event finds its entries by index.
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
-  std::vector<Listener> listeners_;              // by user tag
-  std::vector<ContactAnswerers> bodyAnswering_;  // by user tag, beside listeners_
-  // The last dispatch's calls, for a step whose events have the same layout while the runnable epoch
-  // and the listener table stay as they were (routesLayout_ 0: none).
-  std::vector<Route> routes_;
-  std::vector<Route> lastRoutes_;  // the record of the step before, while a changed step carries it over
-  uint64_t routesLayout_ = 0;
-  uint64_t routesEpoch_ = 0;
-  uint64_t routesListeners_ = 0;
-  bool recording_ = false;
-  uint32_t recordingEvent_ = 0;
-  bool recordingSideB_ = false;
-  uint64_t listenersVersion_ = 1;      // changes with every collider or body added or gone
   std::vector<uint64_t> removedTags_;  // entries kept for their end events, dropped after the dispatch
   std::unordered_map<const Collider*, uint64_t> colliderTags_;
   uint64_t nextTag_ = 1;

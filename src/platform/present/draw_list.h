@@ -1,9 +1,10 @@
 #pragma once
 // What one frame shows, as the runtime hands it to a front-end: plain data, no engine objects.
 //
-// World items are in world units (y up); the camera maps them to the screen. Interface items are in
-// canvas units of the reference resolution (x right, y down, origin top-left), scaled to the window
-// by the front-end with letterboxing.
+// World items are in world units (y up); the camera maps them to the screen, at the camera's aspect
+// with bars beside or above and below it where the display has another shape. Interface items are in
+// canvas units (x right, y down, origin the display's top-left corner); the canvas covers the whole
+// display (canvas_layout.h).
 
 #include <string>
 #include <vector>
@@ -74,10 +75,12 @@ struct DrawList {
   /// Camera centre and half-height of the view in world units; the width follows the aspect.
   Vec2 cameraCenter;
   float cameraHalfHeight = 5.0f;
+  /// Width over height of the world's picture: the camera's aspect.
+  float worldAspect = 16.0f / 9.0f;
   Color background = Color::fromBytes(92, 148, 252);
   std::vector<DrawSprite> sprites;
   std::vector<DrawWorldText> worldTexts;
-  /// Reference resolution of the canvas.
+  /// The whole display in canvas units.
   float canvasWidth = 1280.0f;
   float canvasHeight = 720.0f;
   /// Widgets in drawing order (back to front).

@@ -232,6 +232,7 @@ void collectWorld(Runtime& rt, DrawList& out) {
   if (Camera* camera = mainCamera(rt)) {
     out.cameraCenter = camera->gameObject().position().xy();
     out.cameraHalfHeight = camera->orthographicSize;
+    out.worldAspect = camera->aspect;
     out.background = camera->backgroundColor;
   }
   const ProjectSettings& settings = rt.settings();

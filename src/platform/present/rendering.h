@@ -59,7 +59,8 @@ class Camera : public Component {
   /// Half the view's height in world units.
   float orthographicSize = 5.0f;
   Color backgroundColor = Color::fromBytes(92, 148, 252);
-  /// Width over height of the screen the camera draws to (set by the front-end).
+  /// Width over height of what the camera shows; on a display of another shape the world's picture
+  /// keeps it, with bars.
   float aspect = 16.0f / 9.0f;
   static void describe(TypeBuilder<Camera>& t);
 };

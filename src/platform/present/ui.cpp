@@ -1,5 +1,7 @@
 #include "platform/present/ui.h"
 
+#include <algorithm>
+
 #include "platform/core/runtime.h"
 #include "platform/present/audio_source.h"
 
@@ -39,19 +41,71 @@ void Button::describe(TypeBuilder<Button>& t) {
   t.state("clicks", &Button::clicks);
 }
 
+CanvasLayout Canvas::layout() const {
+  const UiSystem* ui = runtime().ui();
+  return layoutCanvas(ui ? ui->screen : Screen{}, referenceWidth, referenceHeight);
+}
+
+namespace {
+
+/// A widget stretched over its canvas: a backdrop that covers the whole display.
+bool isBackdrop(const GameObject& o) {
+  const UiRect* rect = o.getComponent<UiRect>();
+  return rect && rect->stretch && o.parent() && o.parent()->getComponent<Canvas>();
+}
+
+CanvasLayout layoutOf(const GameObject& canvas) {
+  return canvas.getComponent<Canvas>()->layout();
+}
+
+/// The rectangle a widget's children are laid out in: a backdrop's children keep to the safe area.
+CanvasRect contentRect(const GameObject& o) {
+  if (isBackdrop(o)) return layoutOf(*o.parent()).safe;
+  return canvasRect(o);
+}
+
+/// The canvas object a widget is on, or null.
+const GameObject* canvasOf(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (p->getComponent<Canvas>()) return p;
+  return nullptr;
+}
+
+}  // namespace
+
 CanvasRect canvasRect(const GameObject& widget) {
+  if (widget.getComponent<Canvas>()) return layoutOf(widget).safe;
+  if (isBackdrop(widget)) {
+    const CanvasLayout layout = layoutOf(*widget.parent());
+    return {0, 0, layout.width, layout.height};
+  }
   const GameObject* parent = widget.parent();
-  CanvasRect outer;
-  if (const Canvas* canvas = widget.getComponent<Canvas>())
-    return {0, 0, canvas->referenceWidth, canvas->referenceHeight};
-  if (parent) outer = canvasRect(*parent);
+  const CanvasRect outer = parent ? contentRect(*parent) : CanvasRect{};
   const UiRect* rect = widget.getComponent<UiRect>();
   if (!rect || rect->stretch) return outer;
   const Vec3 scale = widget.localScale();
-  const float w = rect->size.x * scale.x, h = rect->size.y * scale.y;
   const float px = outer.x + outer.w * rect->anchor.x + rect->offset.x;
   const float py = outer.y + outer.h * rect->anchor.y + rect->offset.y;
-  return {px - w * rect->pivot.x, py - h * rect->pivot.y, w, h};
+  auto placed = [&](Vec2 size) {
+    const float w = size.x * scale.x, h = size.y * scale.y;
+    return CanvasRect{px - w * rect->pivot.x, py - h * rect->pivot.y, w, h};
+  };
+  const CanvasRect written = placed(rect->size);
+  if (!widget.getComponent<Button>() && !widget.getComponent<VirtualButton>()) return written;
+  const GameObject* canvas = canvasOf(widget);
+  if (!canvas) return written;
+  const CanvasLayout layout = layoutOf(*canvas);
+  const float least = layout.minButton;
+  if (rect->size.x >= least && rect->size.y >= least) return written;
+  CanvasRect grown = placed({std::max(rect->size.x, least), std::max(rect->size.y, least)});
+  // A button the scene placed inside the safe area stays inside it as it grows.
+  const CanvasRect& safe = layout.safe;
+  auto keepIn = [](float& at, float size, float wasAt, float wasSize, float from, float to) {
+    if (wasAt >= from && wasAt + wasSize <= to && size <= to - from) at = std::clamp(at, from, to - size);
+  };
+  keepIn(grown.x, grown.w, written.x, written.w, safe.x, safe.right());
+  keepIn(grown.y, grown.h, written.y, written.h, safe.y, safe.bottom());
+  return grown;
 }
 
 bool Button::click() {
@@ -110,9 +164,7 @@ bool UiSystem::clickByName(Runtime& rt, const std::string& name) {
 namespace {
 
 bool hasCanvasAncestor(const GameObject& o) {
-  for (const GameObject* p = &o; p; p = p->parent())
-    if (p->getComponent<Canvas>()) return true;
-  return false;
+  return canvasOf(o) != nullptr;
 }
 
 /// Part of an on-screen control (a VirtualButton on it or above it).
@@ -144,6 +196,13 @@ VirtualButton* UiSystem::controlAt(Runtime& rt, float x, float y) {
   return top;
 }
 
+CanvasLayout UiSystem::canvasLayout(Runtime& rt) {
+  for (Component* c : rt.componentsOfType<Canvas>())
+    if (c->alive() && c->isActiveAndEnabled()) return static_cast<Canvas*>(c)->layout();
+  const UiSystem* ui = rt.ui();
+  return layoutCanvas(ui ? ui->screen : Screen{}, 1280.0f, 720.0f);
+}
+
 void UiSystem::collect(Runtime& rt, DrawList& out) {
   out.widgets.clear();
   UiSystem* ui = rt.ui();
@@ -154,8 +213,9 @@ void UiSystem::collect(Runtime& rt, DrawList& out) {
     if (!o.activeInHierarchy() || !hasCanvasAncestor(o)) return;
     if (!controlsShown && inOnScreenControl(o)) return;
     if (const Canvas* canvas = o.getComponent<Canvas>()) {
-      out.canvasWidth = canvas->referenceWidth;
-      out.canvasHeight = canvas->referenceHeight;
+      const CanvasLayout layout = canvas->layout();
+      out.canvasWidth = layout.width;
+      out.canvasHeight = layout.height;
     }
     const CanvasRect r = canvasRect(o);
     const Button* button = o.getComponent<Button>();

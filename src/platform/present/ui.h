@@ -2,12 +2,14 @@
 // The user interface: a canvas of widgets laid out in canvas units (x right, y down, origin top-left
 // of the parent's rectangle), images, texts, buttons bound to operations by name, and the currently
 // selected widget. Widgets are objects under a Canvas; an object's `UiRect` places it in its parent.
+// How the canvas meets the display (its safe area, aspect and density) is in canvas_layout.h.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/component_type.h"
+#include "platform/present/canvas_layout.h"
 #include "platform/present/draw_list.h"
 
 namespace tw {
@@ -21,26 +23,27 @@ class Canvas : public Component {
   float referenceWidth = 1280.0f;
   float referenceHeight = 720.0f;
   static void describe(TypeBuilder<Canvas>& t);
+  /// The canvas on the display the front-end reported (the reference size when there is none).
+  CanvasLayout layout() const;
 };
 
 /// A rectangle in the parent's rectangle: an anchor point of the parent (0..1 each way), an offset
-/// from it to the pivot, a size, and the pivot inside the own rectangle (0..1).
+/// from it to the pivot, a size, and the pivot inside the own rectangle (0..1). The canvas's rectangle
+/// is the display's safe area.
 class UiRect : public Component {
  public:
   Vec2 anchor{0.5f, 0.5f};
   Vec2 offset;
   Vec2 size{100.0f, 100.0f};
   Vec2 pivot{0.5f, 0.5f};
-  /// Stretch to fill the parent (anchor, offset and size ignored).
+  /// Stretch to fill the parent (anchor, offset and size ignored); directly under the canvas, the
+  /// whole display (a backdrop).
   bool stretch = false;
   static void describe(TypeBuilder<UiRect>& t);
 };
 
-/// A widget's rectangle in canvas units: left, top, width, height (also multiplied by local scale).
-struct CanvasRect {
-  float x = 0, y = 0, w = 0, h = 0;
-  bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
-};
+/// A widget's rectangle in canvas units (also multiplied by its local scale): where it is drawn and
+/// hit. A button or on-screen control is at least the layout's minButton on each side.
 CanvasRect canvasRect(const GameObject& widget);
 
 class Image : public Component {
@@ -104,6 +107,10 @@ class VirtualButton : public Component {
 class UiSystem {
  public:
   Ref<GameObject> selected;
+  /// The display, as the front-end reported it before this frame.
+  Screen screen;
+  /// The layout of the first active canvas, or of a default one when the scene has none.
+  static CanvasLayout canvasLayout(Runtime& runtime);
   /// Clicks the first active button object of that name; false when none took it.
   static bool clickByName(Runtime& runtime, const std::string& name);
   /// Clicks the topmost interactable button under a canvas point; false when none.
