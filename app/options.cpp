@@ -156,7 +156,11 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.height = sizeSide(v.substr(x + 1));
     } else if (a == "--safe-area")
       safeArea(value(), o);
-    else if (a == "--dpi") {
+    else if (a == "--platform") {
+      o.platform = value();
+      if (o.platform != "desktop" && o.platform != "android")
+        throw UsageError("--platform: expected desktop or android, found \"" + o.platform + "\"");
+    } else if (a == "--dpi") {
       o.dpi = number(a, value());
       if (!(o.dpi >= 0 && o.dpi <= 2000)) throw UsageError("--dpi: must be from 0 to 2000");
     } else
@@ -171,14 +175,15 @@ const char* usageText() {
          "                  [--host-reward accept|decline|never] [--dump FILE] [--screenshot FILE.png]\n"
          "                  [--screenshot-every N DIR] [--log FILE] [--seed N] [--assets DIR]\n"
          "                  [--memory-prefs] [--debug] [--size WxH] [--safe-area L,T,R,B] [--dpi N]\n"
-         "                  [--record FILE]\n"
+         "                  [--platform desktop|android] [--record FILE]\n"
          "Without --headless a window opens (keys: arrows/WASD move and crouch, Space/Z/Up jump,\n"
          "Shift/X dash, C fire, V invincibility, B shield, Enter submit, Escape pause, F11 fullscreen,\n"
          "F3 debug overlay).\n"
          "--record FILE writes the session as an input script that --input replays to the same frames.\n"
          "--safe-area gives the display's insets in pixels (a notch, rounded corners): on-screen controls\n"
          "and panels keep inside them. --dpi N gives the display's pixels per inch: buttons are then at\n"
-         "least 9 mm across. A replay needs the --size, --safe-area and --dpi of its recording.\n";
+         "least 9 mm across. A replay needs the --size, --safe-area and --dpi of its recording.\n"
+         "--platform android plays as the phone does (the touch controls out from the start).\n";
 }
 
 }  // namespace app

@@ -49,6 +49,8 @@ struct Options {
   int insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
   /// --dpi: the display's pixels per inch; 0 (unknown) grows no button.
   double dpi = 0.0;
+  /// --platform: "desktop" or "android" (a headless run plays as the phone does: touch controls out).
+  std::string platform = "desktop";
 };
 
 /// Parses argv; throws UsageError with a message naming the bad argument.

@@ -129,6 +129,14 @@ Session::Session(const Options& options) : options_(options) {
     recorder_ = std::make_unique<tw::ScriptRecorder>(record_, 1.0 / options_.fps);
     rt.inputQueue().recordTo(recorder_.get());
   }
+  rt.app().platform = options_.platform;
+  if (tw::UiSystem* ui = rt.ui()) {
+    tw::Screen& s = ui->screen;
+    s.insetLeft = static_cast<float>(options_.insetLeft), s.insetTop = static_cast<float>(options_.insetTop);
+    s.insetRight = static_cast<float>(options_.insetRight);
+    s.insetBottom = static_cast<float>(options_.insetBottom);
+    s.dpi = static_cast<float>(options_.dpi);
+  }
   showOn(options_.width, options_.height);
   rt.loadSceneNow(options_.scene.empty() ? firstScene(assets) : options_.scene);
 }
@@ -136,12 +144,8 @@ Session::Session(const Options& options) : options_(options) {
 void Session::showOn(int widthPixels, int heightPixels) {
   tw::UiSystem* ui = runtime_->ui();
   if (!ui) return;
-  tw::Screen& s = ui->screen;
-  s.width = static_cast<float>(widthPixels), s.height = static_cast<float>(heightPixels);
-  s.insetLeft = static_cast<float>(options_.insetLeft), s.insetTop = static_cast<float>(options_.insetTop);
-  s.insetRight = static_cast<float>(options_.insetRight);
-  s.insetBottom = static_cast<float>(options_.insetBottom);
-  s.dpi = static_cast<float>(options_.dpi);
+  ui->screen.width = static_cast<float>(widthPixels);
+  ui->screen.height = static_cast<float>(heightPixels);
 }
 
 Session::~Session() {
@@ -158,6 +162,7 @@ void Session::frame(double realSeconds) {
   frontEnd_->desktopHost().postDue(rt, rt.time().realTime + realSeconds);
   // A frame of measured time is written down, so the replay runs the same frames.
   if (recorder_) recorder_->frameLength(next, realSeconds);
+  if (beforeTick_) beforeTick_(rt);
   rt.tick(realSeconds);
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,9 @@ class RunFrontEnd : public tw::FrontEnd {
  public:
   RunFrontEnd(std::string assetsDir, tw::Log& log, std::function<double()> now, RewardAnswer answer,
               double delay);
-  tw::HostBridge* host() override { return &host_; }
+  tw::HostBridge* host() override { return host_override_ ? host_override_ : &host_; }
+  /// Requests go to `host` (the phone's activity) instead of the desktop stand-in; null: the stand-in.
+  void useHost(tw::HostBridge* host) { host_override_ = host; }
   DesktopHost& desktopHost() { return host_; }
   /// The clip with its exact length, read from its recipe; its samples are left to renderClip.
   std::unique_ptr<tw::AudioClip> loadClip(const std::string& name) override;
@@ -38,6 +41,7 @@ class RunFrontEnd : public tw::FrontEnd {
   std::string recipeOf(const std::string& name) const;
   std::string assetsDir_;
   DesktopHost host_;
+  tw::HostBridge* host_override_ = nullptr;
 };
 
 class Session {
@@ -51,9 +55,13 @@ class Session {
   RunFrontEnd& frontEnd() { return *frontEnd_; }
   /// Runs one frame of `realSeconds` (or the time the input script gives it), replaying the script.
   void frame(double realSeconds);
-  /// The display the run is shown on now: an output of that many pixels, with the command line's safe
-  /// area and density. Until it is called, the --size of the command line.
+  /// The display the run is shown on now: an output of that many pixels. Until it is called, the
+  /// --size of the command line. The safe area and density are the command line's until the host
+  /// reports the phone's (JniHost).
   void showOn(int widthPixels, int heightPixels);
+  /// Runs `hook` on the game's thread right before each tick, after the frame's script lines (the
+  /// phone hands over its host's answers there).
+  void beforeEachTick(std::function<void(tw::Runtime&)> hook) { beforeTick_ = std::move(hook); }
   /// Writes the dump document (when asked for).
   void writeDump() const;
   /// For level designers (F5 in the window): the running scene and its map again from disk, the
@@ -70,6 +78,7 @@ class Session {
   tw::InputScript script_;
   std::ofstream record_;
   std::unique_ptr<tw::ScriptRecorder> recorder_;
+  std::function<void(tw::Runtime&)> beforeTick_;
 };
 
 }  // namespace app

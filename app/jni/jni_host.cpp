@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/core/runtime.h"
+#include "platform/present/ui.h"
 
 namespace app {
 namespace {
@@ -11,6 +12,11 @@ namespace {
 // come on any Java thread at any time, also while the host is being made or destroyed.
 std::mutex activeMutex;
 std::shared_ptr<HostInbox> activeInbox;
+
+std::shared_ptr<HostInbox> currentInbox() {
+  std::lock_guard lock(activeMutex);
+  return activeInbox;
+}
 
 /// The text of a Java string (modified UTF-8, which is UTF-8 for every character we send); a null
 /// string is empty.
@@ -25,12 +31,11 @@ std::string text(JNIEnv* env, jstring value) {
 
 void JNICALL onHostCallback(JNIEnv* env, jclass, jstring operation, jstring argument) {
   std::string op = text(env, operation), arg = text(env, argument);
-  std::shared_ptr<HostInbox> inbox;
-  {
-    std::lock_guard lock(activeMutex);
-    inbox = activeInbox;
-  }
-  if (inbox) inbox->put(std::move(op), std::move(arg));
+  if (std::shared_ptr<HostInbox> inbox = currentInbox()) inbox->put(std::move(op), std::move(arg));
+}
+
+void JNICALL onSafeArea(JNIEnv*, jclass, jint left, jint top, jint right, jint bottom, jfloat dpi) {
+  if (std::shared_ptr<HostInbox> inbox = currentInbox()) inbox->putSafeArea({left, top, right, bottom, dpi});
 }
 
 std::string signature(size_t arity) {
@@ -51,6 +56,16 @@ std::vector<HostInbox::Answer> HostInbox::take() {
   return std::exchange(answers_, {});
 }
 
+void HostInbox::putSafeArea(SafeArea area) {
+  std::lock_guard lock(mutex_);
+  safeArea_ = area;
+}
+
+std::optional<HostInbox::SafeArea> HostInbox::takeSafeArea() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(safeArea_, std::nullopt);
+}
+
 JniHost::JniHost(JNIEnv* env, jclass activity, tw::Log& log) : log_(log) {
   if (env->GetJavaVM(&vm_) != JNI_OK || !activity) {
     log_.error("host: no activity class to call");
@@ -63,6 +78,10 @@ JniHost::JniHost(JNIEnv* env, jclass activity, tw::Log& log) : log_(log) {
     clearException(env, "registering onHostCallback");
     return;
   }
+  // Optional: an activity that never reports its display keeps the insets the run started with.
+  const JNINativeMethod safeArea{const_cast<char*>("onSafeArea"), const_cast<char*>("(IIIIF)V"),
+                                 reinterpret_cast<void*>(&onSafeArea)};
+  if (env->RegisterNatives(activity, &safeArea, 1) != JNI_OK) env->ExceptionClear();
   activity_ = static_cast<jclass>(env->NewGlobalRef(activity));
   std::lock_guard lock(activeMutex);
   activeInbox = inbox_;
@@ -147,6 +166,13 @@ bool JniHost::clearException(JNIEnv* e, const std::string& during) {
 void JniHost::postReceived(tw::Runtime& runtime) {
   for (HostInbox::Answer& a : inbox_->take())
     runtime.post(tw::InputEvent::host(std::move(a.operation), std::move(a.argument)));
+  const std::optional<HostInbox::SafeArea> area = inbox_->takeSafeArea();
+  tw::UiSystem* ui = runtime.ui();
+  if (!area || !ui) return;
+  tw::Screen& s = ui->screen;
+  s.insetLeft = static_cast<float>(area->left), s.insetTop = static_cast<float>(area->top);
+  s.insetRight = static_cast<float>(area->right), s.insetBottom = static_cast<float>(area->bottom);
+  s.dpi = area->dpi;
 }
 
 }  // namespace app

@@ -68,6 +68,11 @@ void Renderer::draw(const DrawList& list) {
   setDrawColor(sdl_, list.background);
   SDL_RenderFillRect(sdl_, &picture);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  if (list.look != look_) {
+    look_ = list.look;
+    inLook_.clear();
+  }
+  drawBackdrops(list);
   drawWorld(list);
   // The interface covers the whole output, bars and notch included: the canvas keeps it clear.
   SDL_RenderSetClipRect(sdl_, nullptr);
@@ -95,8 +100,52 @@ void Renderer::drawWorld(const DrawList& list) {
   }
 }
 
+const SpriteTexture* Renderer::inLook(const std::string& name) {
+  if (look_.empty()) return sprites_->find(name);
+  auto it = inLook_.find(name);
+  if (it != inLook_.end()) return it->second;
+  const size_t hash = name.find('#');
+  const std::string own =
+      hash == std::string::npos ? name + "_" + look_ : name.substr(0, hash) + "_" + look_ + name.substr(hash);
+  const SpriteTexture* texture = sprites_->contains(own) ? sprites_->find(own) : sprites_->find(name);
+  inLook_.emplace(name, texture);
+  return texture;
+}
+
+void Renderer::drawBackdrops(const DrawList& list) {
+  for (const DrawBackdrop& backdrop : list.backdrops) drawBackdrop(backdrop, list.cameraCenter);
+}
+
+void Renderer::drawBackdrop(const DrawBackdrop& backdrop, Vec2 cameraCenter) {
+  const SpriteTexture* texture = inLook(backdrop.sprite);
+  if (!texture || texture->w <= 0 || texture->h <= 0) return;
+  // The picture's corner in the world this frame, then in output pixels (y down).
+  const Vec2 drift{(1.0f - backdrop.parallax.x) * (cameraCenter.x - backdrop.origin.x),
+                   (1.0f - backdrop.parallax.y) * (cameraCenter.y - backdrop.origin.y)};
+  const Vec2 corner = view_.worldToOutput(backdrop.topLeft + drift);
+  const float w = static_cast<float>(texture->w) * backdrop.unitsPerPixel * view_.pixelsPerUnit;
+  const float h = static_cast<float>(texture->h) * backdrop.unitsPerPixel * view_.pixelsPerUnit;
+  if (w < 1.0f || h < 1.0f) return;  // a picture smaller than a pixel would repeat without end
+  // A repeated picture starts at the copy just left of (above) the view; a single one where it is.
+  auto first = [](float at, float size, float viewStart, bool repeat) {
+    return repeat ? at + std::floor((viewStart - at) / size) * size : at;
+  };
+  const float x0 = first(corner.x, w, view_.x, backdrop.repeatX);
+  const float y0 = first(corner.y, h, view_.y, backdrop.repeatY);
+  const float xEnd = backdrop.repeatX ? view_.x + view_.w : x0 + 0.5f * w;
+  const float yEnd = backdrop.repeatY ? view_.y + view_.h : y0 + 0.5f * h;
+  setTint(texture->texture, {1.0f, 1.0f, 1.0f, backdrop.opacity}, texture->opaque);
+  for (float y = y0; y < yEnd; y += h)
+    for (float x = x0; x < xEnd; x += w) {
+      // Whole output pixels, so that repeated copies meet without a seam.
+      const SDL_FRect dest{std::floor(x), std::floor(y), std::floor(x + w) - std::floor(x),
+                           std::floor(y + h) - std::floor(y)};
+      SDL_RenderCopyF(sdl_, texture->texture, nullptr, &dest);
+    }
+}
+
 void Renderer::drawSprite(const DrawSprite& sprite) {
-  const SpriteTexture* texture = sprites_->find(sprite.sprite);
+  const SpriteTexture* texture = inLook(sprite.sprite);
   Vec2 size = sprite.size;
   if (size.x == 0.0f && size.y == 0.0f)
     size = texture ? Vec2(static_cast<float>(texture->w) / kPixelsPerUnit,

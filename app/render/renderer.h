@@ -6,11 +6,13 @@
 // - Construct after the SDL_Renderer exists and destroy before it goes (textures belong to it).
 // - Call draw() once per frame, then SDL_RenderPresent() yourself (a window) or read the pixels.
 // - Sprite names are files of assets/sprites ("neko"), optionally with a frame ("neko#walk2").
-//   Unknown names draw a magenta box and are listed in missingSprites().
+//   Unknown names draw a magenta box and are listed in missingSprites(). A list with a look draws
+//   "brick" as "brick_night" where that sprite exists.
 
 #include <SDL.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -65,6 +67,10 @@ class Renderer {
   const std::set<std::string>& missingSprites() const { return sprites_->missing(); }
 
  private:
+  void drawBackdrops(const DrawList& list);
+  void drawBackdrop(const DrawBackdrop& backdrop, Vec2 cameraCenter);
+  /// The texture of `name` in the frame's look: NAME_LOOK (or NAME_LOOK#FRAME) when it exists.
+  const SpriteTexture* inLook(const std::string& name);
   void drawWorld(const DrawList& list);
   void drawSprite(const DrawSprite& sprite);
   void drawWorldText(const DrawWorldText& text);
@@ -82,6 +88,9 @@ class Renderer {
   TextCache texts_;
   View view_;
   RenderStats stats_;
+  /// The look of the frame being drawn and what each sprite name became in it (kept while it stays).
+  std::string look_;
+  std::map<std::string, const SpriteTexture*> inLook_;
 };
 
 }  // namespace tw::render

@@ -23,6 +23,7 @@ TEST(Options, ValuesThatCannotRunAreRefusedNamingTheFlag) {
       {{"--safe-area", "132,0,-4,0"}, "--safe-area: expected a whole number"},
       {{"--safe-area", "132,0,0,0,0"}, "--safe-area: expected a whole number"},
       {{"--dpi", "-1"}, "--dpi: must be from 0 to 2000"},
+      {{"--platform", "ios"}, "--platform: expected desktop or android"},
       {{"--data-dir", ""}, "--data-dir: expected a path"},
       {{"--input", ""}, "--input: expected a path"},
       {{"--scene", ""}, "--scene: expected a scene name"},
@@ -39,13 +40,14 @@ TEST(Options, ValuesThatCannotRunAreRefusedNamingTheFlag) {
     }
   }
   const Options ok = parseOptions({"--fps", "30", "--size", "8192x64", "--pref", "volume=float:-0.5",
-                                   "--safe-area", "132,8,0,40", "--dpi", "403"});
+                                   "--safe-area", "132,8,0,40", "--dpi", "403", "--platform", "android"});
   EXPECT_EQ(ok.fps, 30.0);
   EXPECT_EQ(ok.insetLeft, 132);
   EXPECT_EQ(ok.insetTop, 8);
   EXPECT_EQ(ok.insetRight, 0);
   EXPECT_EQ(ok.insetBottom, 40);
   EXPECT_EQ(ok.dpi, 403.0);
+  EXPECT_EQ(ok.platform, "android");
   EXPECT_EQ(ok.width, 8192);
   EXPECT_EQ(ok.height, 64);
 }

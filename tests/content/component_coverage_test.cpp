@@ -33,7 +33,6 @@ const fs::path kAssets = TW_ASSETS_DIR;
 
 // Kinds the levels do not place yet; each must leave this list when a shipped scene starts using it.
 const std::set<std::string> kNotYetPlaced = {
-    "CloudEvil",
     "Dragonfly",
     "FinishSidePipe",
     "KumarBear",
@@ -41,12 +40,9 @@ const std::set<std::string> kNotYetPlaced = {
     "MovingPlatformVerticalSpawner",
     "PatrolVertical",
     "PieceBridge",
-    "PoisonousMushroom",
     "Robot",
-    "StarmanTroll",
     "SwordBridge",
     "doudong",
-    "DestroyOutOfScreen",
     "PlatformGlidingTrap",
     "UsedBlock",
 };

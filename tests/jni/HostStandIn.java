@@ -13,6 +13,8 @@ public final class HostStandIn {
 
   static native void onHostCallback(String operation, String argument);
 
+  static native void onSafeArea(int left, int top, int right, int bottom, float dpi);
+
   private static synchronized void record(String call) {
     calls.add(call);
   }
@@ -58,6 +60,23 @@ public final class HostStandIn {
 
   public static void QuitGame() {
     record("QuitGame()");
+  }
+
+  /** The display's insets and density ("left,top,right,bottom,dpi"), sent from a Java thread. */
+  public static void sendSafeArea(String spec) throws InterruptedException {
+    String[] v = spec.split(",");
+    Thread sender =
+        new Thread(
+            () ->
+                onSafeArea(
+                    Integer.parseInt(v[0]),
+                    Integer.parseInt(v[1]),
+                    Integer.parseInt(v[2]),
+                    Integer.parseInt(v[3]),
+                    Float.parseFloat(v[4])),
+            "display listener");
+    sender.start();
+    sender.join();
   }
 
   /** The advert switch, sent from a Java thread at any time. */

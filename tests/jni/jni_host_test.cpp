@@ -175,6 +175,27 @@ TEST_F(JniHostTest, AnswersFromAnyJavaThreadWaitForTheNextFrame) {
   EXPECT_EQ(bridge().Switch, 7);
 }
 
+// The activity reports the notch as the phone turns; the canvas keeps clear of it from the next frame.
+TEST_F(JniHostTest, TheActivitysSafeAreaReachesTheCanvasInTheNextFrame) {
+  load();
+  rt->ui()->screen.width = 2340, rt->ui()->screen.height = 1080;
+  callStandIn("sendSafeArea", "132,0,0,0,403");
+  EXPECT_EQ(tw::UiSystem::canvasLayout(*rt).safe.x, 0.0f);
+  frame();
+  tw::CanvasLayout layout = tw::UiSystem::canvasLayout(*rt);
+  EXPECT_FLOAT_EQ(layout.safe.x, 88.0f);  // 132 pixels at 1.5 pixels a unit
+  EXPECT_NEAR(layout.minButton, 95.2f, 0.1f);
+  const tw::CanvasRect item = tw::canvasRect(*rt->find("jinshenBtn"));
+  EXPECT_GE(item.x, layout.safe.x);
+  callStandIn("sendSafeArea", "0,0,132,0,403");
+  callStandIn("sendSafeArea", "0,0,150,0,403");  // turned twice before a frame: the last one counts
+  frame();
+  layout = tw::UiSystem::canvasLayout(*rt);
+  EXPECT_EQ(layout.safe.x, 0.0f);
+  EXPECT_FLOAT_EQ(layout.safe.right(), (2340.0f - 150.0f) / layout.scale);
+  EXPECT_EQ(takeVmOutput(), "");
+}
+
 TEST_F(JniHostTest, AJavaExceptionIsClearedAndLoggedAsOneErrorLine) {
   load();
   bridge().HostStar();  // the stand-in's JavaStar throws

@@ -346,6 +346,19 @@ const std::vector<Broken>& brokenMaps() {
              {{"name", "sprite"}, {"type", "string"}, {"value", "../../secret"}});
        },
        R"(bad.tmj: tileset "t": tile 0: sprite "../../secret": not a sprite name)"},
+      {"parallax on a tile layer", [](Json& m) { m["layers"][0]["parallaxx"] = 0.5; },
+       R"(bad.tmj: layer "Ground": parallax factor 0.500000, 1.000000: only image layers (backdrops))"},
+      {"parallax handed down to an object layer",
+       [](Json& m) {
+         m["layers"][1] =
+             Json{{"type", "group"}, {"name", "Far"}, {"parallaxy", 0.5}, {"layers", {m["layers"][1]}}};
+       },
+       R"(bad.tmj: layer "Far": layer "Things": parallax factor 1.000000, 0.500000)"},
+      {"backdrop without a picture",
+       [](Json& m) {
+         m["layers"].push_back({{"type", "imagelayer"}, {"name", "Sky"}, {"image", ""}});
+       },
+       R"(bad.tmj: layer "Sky": image: missing)"},
   };
   return cases;
 }
@@ -392,6 +405,56 @@ std::string brokenName(const ::testing::TestParamInfo<Broken>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, BrokenMap, ::testing::ValuesIn(brokenMaps()), brokenName);
+
+// Image layers are backdrops: they reach the frame's draw list with their place, drift and repeat,
+// they make no level object, and a hidden one is left out. The terrain tileset's look comes along.
+TEST_F(MapScene, BackdropsAndTheLookReachTheDrawListAndNotTheLevel) {
+  const fs::path dir = testing_support::freshTestFolder();
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "maps");
+  fs::copy_file(kMaps + "/project.json", dir / "project.json");
+  std::ofstream(dir / "scenes" / "night.json") << R"({"map": "night.tmj", "templates": [
+      {"name": "Crate", "components": [{"type": "Recorder"}]}], "objects": [
+      {"name": "Camera", "position": [1, 1, -10], "components": [{"type": "Camera"}]}]})";
+  std::ofstream(dir / "scenes" / "plain.json") << R"({"objects": []})";
+  Json map = goodMap();
+  map["tilesets"][0]["properties"] = Json::parse(R"([{"name": "look", "type": "string", "value": "night"}])");
+  map["parallaxoriginx"] = 16;
+  map["layers"].insert(map["layers"].begin(), Json::parse(R"(
+      {"type": "group", "name": "Far", "offsetx": 8, "offsety": -4, "parallaxx": 0.5, "opacity": 0.5, "layers": [
+        {"type": "imagelayer", "name": "Sky", "image": "../tilesets/backdrops/night_sky.png",
+         "offsetx": 8, "offsety": 4, "parallaxx": 0.5, "repeatx": true},
+        {"type": "imagelayer", "name": "Tracing", "image": "sketch.png", "visible": false}]})"));
+  std::ofstream(dir / "maps" / "night.tmj") << map.dump();
+  rt = mapRuntime(dir.string());
+  rt->loadSceneNow("night");
+  EXPECT_EQ(rt->findByPath("Far"), nullptr);
+  EXPECT_EQ(rt->findByPath("Sky"), nullptr);
+  EXPECT_NE(rt->findByPath("Ground/Tile 0,0"), nullptr);
+  rt->tick(1.0 / 60);
+  DrawList list;
+  collectWorld(*rt, list);
+  EXPECT_EQ(list.look, "night");
+  ASSERT_EQ(list.backdrops.size(), 1u);
+  const DrawBackdrop& sky = list.backdrops[0];
+  EXPECT_EQ(sky.sprite, "night_sky");
+  // Offsets add up (16, 0) px: x 1 unit, y at the map's top (2 tiles high).
+  EXPECT_FLOAT_EQ(sky.topLeft.x, 1.0f);
+  EXPECT_FLOAT_EQ(sky.topLeft.y, 2.0f);
+  EXPECT_FLOAT_EQ(sky.unitsPerPixel, 1.0f / 16.0f);
+  EXPECT_FLOAT_EQ(sky.parallax.x, 0.25f);  // the group's factor times its own
+  EXPECT_FLOAT_EQ(sky.parallax.y, 1.0f);
+  EXPECT_FLOAT_EQ(sky.origin.x, 1.0f);
+  EXPECT_FLOAT_EQ(sky.origin.y, 2.0f);
+  EXPECT_TRUE(sky.repeatX);
+  EXPECT_FALSE(sky.repeatY);
+  EXPECT_FLOAT_EQ(sky.opacity, 0.5f);
+  // A scene without a map has no scenery left over from the last one.
+  rt->loadSceneNow("plain");
+  collectWorld(*rt, list);
+  EXPECT_EQ(list.look, "");
+  EXPECT_TRUE(list.backdrops.empty());
+}
 
 // What F5 does in the window: the scene and its map again from disk, the run-long objects kept.
 TEST_F(MapScene, ReloadingTheSceneReadsTheChangedMapAndKeepsRunLongObjects) {

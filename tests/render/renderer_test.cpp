@@ -231,6 +231,63 @@ TEST_F(RendererTransforms, AFramedImageKeepsItsBorderAtAnySize) {
   }
 }
 
+// A backdrop drifts by (1 - parallax) of the camera's move and repeats to fill the view; a look draws
+// NAME_LOOK where it exists and NAME where it does not. 10 output pixels a unit, 1 art pixel a unit.
+TEST_F(RendererTransforms, BackdropsDriftByTheirParallaxAndALookSwapsTheSpritesItHas) {
+  const Color red = Color::fromBytes(255, 0, 0), blue = Color::fromBytes(0, 0, 255),
+              green = Color::fromBytes(0, 255, 0);
+  std::ofstream(folder_ / "g_night.txt") << "b = #0000ff\nb\n";
+  // Eight units wide: red on the left half, blue on the right; a strip one unit high.
+  std::ofstream(folder_ / "strip.txt") << "r = #ff0000\nb = #0000ff\nrrrrbbbb\n";
+  auto frame = [&](Vec2 camera, float parallax, bool repeat, const std::string& look) -> SoftwareTarget& {
+    DrawList list;
+    list.cameraHalfHeight = 4.5f;
+    list.canvasWidth = 160, list.canvasHeight = 90;
+    list.cameraCenter = camera;
+    DrawBackdrop strip;
+    strip.sprite = "strip";
+    strip.topLeft = {-8.0f, 0.5f};  // spans x -8..0, y -0.5..0.5 with the camera at the origin
+    strip.unitsPerPixel = 1.0f;
+    strip.parallax = {parallax, 1.0f};
+    strip.repeatX = repeat;
+    list.backdrops.push_back(strip);
+    list.look = look;
+    DrawSprite marker = sprite("g", {camera.x, camera.y + 3.0f});
+    marker.size = {1, 1};
+    list.sprites.push_back(marker);
+    Renderer renderer(target_.renderer(), folder_);
+    renderer.draw(list);
+    EXPECT_TRUE(renderer.missingSprites().empty());
+    return target_;
+  };
+  {
+    auto& out = frame({0, 0}, 1.0f, false, "");
+    EXPECT_TRUE(sameColour(out.pixel(5, 45), red));     // x -7.5
+    EXPECT_TRUE(sameColour(out.pixel(75, 45), blue));   // x -0.5
+    EXPECT_TRUE(sameColour(out.pixel(85, 45), kSky));   // x 0.5: past its end, not repeated
+    EXPECT_TRUE(sameColour(out.pixel(80, 15), green));  // the marker, in no look
+  }
+  {
+    // The camera 4 units right: at half parallax the strip follows it 2 units, so it spans x -6..2
+    // (output x -20..60) where the level's own x -8..0 went to -40..40.
+    auto& out = frame({4, 0}, 0.5f, false, "");
+    EXPECT_TRUE(sameColour(out.pixel(15, 45), red));
+    EXPECT_TRUE(sameColour(out.pixel(25, 45), blue));
+    EXPECT_TRUE(sameColour(out.pixel(55, 45), blue));
+    EXPECT_TRUE(sameColour(out.pixel(65, 45), kSky));
+  }
+  {
+    // Parallax 0 stands still on the screen and, repeated, covers the whole width.
+    auto& out = frame({100, 0}, 0.0f, true, "night");
+    EXPECT_TRUE(sameColour(out.pixel(5, 45), red));
+    EXPECT_TRUE(sameColour(out.pixel(75, 45), blue));
+    EXPECT_TRUE(sameColour(out.pixel(85, 45), red));  // the next copy
+    EXPECT_TRUE(sameColour(out.pixel(155, 45), blue));
+    EXPECT_TRUE(sameColour(out.pixel(80, 15), blue));  // "g" drawn as "g_night"
+    EXPECT_TRUE(sameColour(out.pixel(80, 70), kSky));  // the strip stays one unit high
+  }
+}
+
 TEST_F(RendererTransforms, LetterboxBarsKeepTheCanvasAspect) {
   SoftwareTarget square(100, 100);
   DrawList list;

@@ -32,6 +32,25 @@ struct DrawSprite {
   int sortingOrder = 0;
 };
 
+/// A picture behind the whole level that drifts with the view by its parallax factor (a backdrop).
+/// Where the camera's centre stands at `origin`, the picture's top-left corner is at `topLeft`; as
+/// the camera moves by d, the picture moves by (1 - parallax) * d, so 0 keeps it on the screen and 1
+/// moves it with the level.
+struct DrawBackdrop {
+  /// Name of the sprite (a file of assets/sprites without its ending).
+  std::string sprite;
+  Vec2 topLeft;
+  /// World units per source pixel (the map's 1 / pixelsPerUnit).
+  float unitsPerPixel = 1.0f / 16.0f;
+  Vec2 parallax{1.0f, 1.0f};
+  Vec2 origin;
+  /// Repeated across (down) to fill the view.
+  bool repeatX = false;
+  bool repeatY = false;
+  /// 0..1.
+  float opacity = 1.0f;
+};
+
 /// A text placed in the world (world-space text).
 struct DrawWorldText {
   std::string text;     // UTF-8
@@ -78,6 +97,11 @@ struct DrawList {
   /// Width over height of the world's picture: the camera's aspect.
   float worldAspect = 16.0f / 9.0f;
   Color background = Color::fromBytes(92, 148, 252);
+  /// Backdrops, back to front, drawn over the background and behind every sprite.
+  std::vector<DrawBackdrop> backdrops;
+  /// The look the level is drawn in ("night", "castle"...; empty for the day): a sprite NAME is drawn
+  /// as NAME_LOOK where that sprite exists, so level objects match their world's terrain.
+  std::string look;
   std::vector<DrawSprite> sprites;
   std::vector<DrawWorldText> worldTexts;
   /// The whole display in canvas units.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/runtime.h"
+#include "platform/scene/scene_manager.h"
 
 namespace tw {
 
@@ -235,6 +236,10 @@ void collectWorld(Runtime& rt, DrawList& out) {
     out.worldAspect = camera->aspect;
     out.background = camera->backgroundColor;
   }
+  // Assigned in place: steady frames reuse the list's storage.
+  const SceneScenery& scenery = rt.scenes().scenery();
+  out.look = scenery.look;
+  out.backdrops = scenery.backdrops;
   const ProjectSettings& settings = rt.settings();
   rt.forEachObject([&](GameObject& o) {
     if (!o.activeInHierarchy()) return;

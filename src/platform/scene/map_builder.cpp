@@ -73,6 +73,20 @@ class MapLoadContext : public LoadContext {
   Runtime& rt_;
 };
 
+namespace {
+
+// Backdrops are scenery (scenery.h), not level objects: an image layer, or a group of nothing else,
+// makes no object.
+bool onlyBackdrops(const MapLayer& layer) {
+  if (layer.kind == MapLayer::Kind::Image) return true;
+  if (layer.kind != MapLayer::Kind::Group || layer.layers.empty()) return false;
+  for (const MapLayer& inner : layer.layers)
+    if (!onlyBackdrops(inner)) return false;
+  return true;
+}
+
+}  // namespace
+
 MapBuilder::MapBuilder(SceneLoader& loader) : loader_(loader), rt_(loader.rt_) {}
 
 GameObject* MapBuilder::objectOf(int id) const {
@@ -83,7 +97,7 @@ GameObject* MapBuilder::objectOf(int id) const {
 void MapBuilder::build(const TiledMap& map) {
   map_ = &map;
   for (const MapLayer& layer : map.layers)
-    loader_.batchRoots_.push_back(&buildLayer(layer, nullptr, map.file));
+    if (!onlyBackdrops(layer)) loader_.batchRoots_.push_back(&buildLayer(layer, nullptr, map.file));
 }
 
 int MapBuilder::layerNumber(const std::string& name, const std::string& where) const {
@@ -105,8 +119,11 @@ GameObject& MapBuilder::buildLayer(const MapLayer& layer, GameObject* parent, co
       for (const MapObject& o : layer.objects) buildObject(o, root, where);
       break;
     case MapLayer::Kind::Group:
-      for (const MapLayer& inner : layer.layers) buildLayer(inner, &root, where);
+      for (const MapLayer& inner : layer.layers)
+        if (!onlyBackdrops(inner)) buildLayer(inner, &root, where);
       break;
+    case MapLayer::Kind::Image:
+      break;  // never built (onlyBackdrops)
   }
   return root;
 }

@@ -4,7 +4,7 @@
 //
 // What a map becomes (the designer's side is in the README, "Drawing levels in Tiled"):
 // - Every layer is a root object named after the layer, placed at the layer's offset; a group
-//   layer's layers are its children.
+//   layer's layers are its children. Image layers are backdrops, drawn but not built (scenery.h).
 // - A tile layer's tiles are its children "Tile X,Y" (X, Y: column and row counted from the level's
 //   bottom-left), each with a SpriteRenderer of the tile's sprite and, when the tile is solid, a
 //   mergeable BoxCollider2D of one tile, so runs of tiles fuse into seamless colliders. Tag, physics

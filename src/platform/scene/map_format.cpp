@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -206,6 +207,11 @@ MapTileset readTileset(const Json& ref, const Reader& mapReader, const fs::path&
   set.tileWidth = r.integer(*j, "tilewidth");
   set.tileHeight = r.integer(*j, "tileheight");
   readTiles(set, r, *j);
+  const std::vector<MapProperty> properties = readProperties(r, *j);
+  if (const MapProperty* look = findProperty(properties, "look")) {
+    if (look->type != "string") r.in("property \"look\"").fail("expected a string property");
+    set.look = look->value.get<std::string>();
+  }
   return set;
 }
 
@@ -330,14 +336,35 @@ class MapReader {
             .fail("expected a number from 1/64 to 4096, found " + quoteForMessage(p->value));
       map_.pixelsPerUnit = static_cast<float>(v);
     }
+    map_.parallaxOriginX = r.number(j, "parallaxoriginx", 0);
+    map_.parallaxOriginY = r.number(j, "parallaxoriginy", 0);
     for (const Json& t : r.list(j, "tilesets"))
       map_.tilesets.push_back(readTileset(t, r, dir_, map_.file, root_));
-    for (const Json& l : r.list(j, "layers")) map_.layers.push_back(readLayer(r, l));
+    map_.look = lookOf(r);
+    const Inherited top;
+    for (const Json& l : r.list(j, "layers"))
+      if (std::optional<MapLayer> layer = readLayer(r, l, top)) map_.layers.push_back(std::move(*layer));
     checkReferences(r);
   }
 
  private:
-  MapLayer readLayer(const Reader& parent, const Json& j) {
+  // What a group hands down to the layers inside it: Tiled multiplies these.
+  struct Inherited {
+    float parallaxX = 1, parallaxY = 1, opacity = 1;
+  };
+
+  std::string lookOf(const Reader& r) const {
+    if (const MapProperty* p = findProperty(map_.properties, "look")) {
+      if (p->type != "string") r.in("property \"look\"").fail("expected a string property");
+      return p->value.get<std::string>();
+    }
+    for (const MapTileset& set : map_.tilesets)
+      if (!set.look.empty()) return set.look;
+    return "";
+  }
+
+  // Nothing for a hidden image layer: it is the designer's tracing paper.
+  std::optional<MapLayer> readLayer(const Reader& parent, const Json& j, const Inherited& from) {
     MapLayer layer;
     layer.name = parent.text(j, "name");
     const Reader r = parent.in("layer " + inQuotes(layer.name));
@@ -345,7 +372,19 @@ class MapReader {
     layer.offsetX = r.number(j, "offsetx", 0);
     layer.offsetY = r.number(j, "offsety", 0);
     layer.properties = readProperties(r, j);
+    const Inherited mine{from.parallaxX * r.number(j, "parallaxx", 1),
+                         from.parallaxY * r.number(j, "parallaxy", 1),
+                         from.opacity * r.number(j, "opacity", 1)};
     const std::string type = r.text(j, "type");
+    if (type == "imagelayer") {
+      if (!r.flag(j, "visible", true)) return std::nullopt;
+      readImageLayer(layer, r, j, mine);
+      return layer;
+    }
+    // The level collides where it is drawn: only backdrops may drift behind it.
+    if (type != "group" && (mine.parallaxX != 1 || mine.parallaxY != 1))
+      r.fail("parallax factor " + std::to_string(mine.parallaxX) + ", " + std::to_string(mine.parallaxY) +
+             ": only image layers (backdrops) may have a parallax factor other than 1");
     if (type == "tilelayer") {
       readTileLayer(layer, r, j);
     } else if (type == "objectgroup") {
@@ -353,12 +392,27 @@ class MapReader {
       for (const Json& o : r.list(j, "objects")) layer.objects.push_back(readObject(r, o));
     } else if (type == "group") {
       layer.kind = MapLayer::Kind::Group;
-      for (const Json& l : r.list(j, "layers")) layer.layers.push_back(readLayer(r, l));
-    } else if (type != "imagelayer") {
-      // Image layers are the editor's tracing paper: they are not part of the level.
+      for (const Json& l : r.list(j, "layers"))
+        if (std::optional<MapLayer> inner = readLayer(r, l, mine)) layer.layers.push_back(std::move(*inner));
+    } else {
       r.fail("type " + inQuotes(type) + ": unknown layer type");
     }
     return layer;
+  }
+
+  // A backdrop: its picture is a sprite of ours, named by the image file's stem, as image-collection
+  // tiles are.
+  void readImageLayer(MapLayer& layer, const Reader& r, const Json& j, const Inherited& mine) {
+    layer.kind = MapLayer::Kind::Image;
+    layer.image = fs::path(r.text(j, "image")).stem().string();
+    if (layer.image.empty()) r.fail("image: missing (choose the backdrop's picture)");
+    if (const std::optional<std::string> fault = plainNameFault(layer.image))
+      r.fail("image " + inQuotes(layer.image.substr(0, 120)) + ": not a sprite name: " + *fault);
+    layer.parallaxX = mine.parallaxX;
+    layer.parallaxY = mine.parallaxY;
+    layer.opacity = std::clamp(mine.opacity, 0.0f, 1.0f);
+    layer.repeatX = r.flag(j, "repeatx", false);
+    layer.repeatY = r.flag(j, "repeaty", false);
   }
 
   void readTileLayer(MapLayer& layer, const Reader& r, const Json& j) {

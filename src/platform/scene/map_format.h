@@ -4,10 +4,12 @@
 // the map is checked as it is read, so a broken map never reaches the scene.
 //
 // Accepted: orthogonal, finite maps of any tile size; tile layers as plain arrays or base64
-// (uncompressed, zlib or gzip); object layers; group layers (their layers nest inside them).
+// (uncompressed, zlib or gzip); object layers; group layers (their layers nest inside them); image
+// layers, which are backdrops: drawn behind the level, never part of it (a hidden one is ignored).
 // Refused with a SceneError naming the map file, the layer, the object and the property: other
 // orientations, infinite maps, a tile id outside every tileset, tiles flipped vertically or
-// diagonally, an object property of an unknown type, a reference to an object the map lacks.
+// diagonally, an object property of an unknown type, a reference to an object the map lacks, a
+// parallax factor on anything but an image layer (a level layer must stay where it collides).
 //
 // Coordinates: Tiled counts pixels with y pointing down from the map's top-left corner; the level
 // counts world units with y pointing up from the map's bottom-left corner. `TiledMap::toWorld` is
@@ -61,6 +63,8 @@ struct MapTileset {
   int tileHeight = 0;
   /// Indexed by local tile id; tiles the tileset says nothing about are default tiles.
   std::vector<MapTile> tiles;
+  /// The tileset's "look" property ("night", "castle"...); empty for the day set.
+  std::string look;
 };
 
 struct MapObject {
@@ -78,7 +82,7 @@ struct MapObject {
 };
 
 struct MapLayer {
-  enum class Kind { Tiles, Objects, Group };
+  enum class Kind { Tiles, Objects, Group, Image };
   Kind kind = Kind::Tiles;
   std::string name;
   int id = 0;
@@ -94,6 +98,13 @@ struct MapLayer {
   std::vector<MapObject> objects;
   /// Group layers.
   std::vector<MapLayer> layers;
+  /// Image layers: the sprite drawn (the stem of the image file), how far it follows the view (1 as
+  /// the level, 0 fixed to the screen; Tiled's parallax factor, group factors multiplied in), whether
+  /// it repeats across and down, and its opacity 0..1 (group opacities multiplied in).
+  std::string image;
+  float parallaxX = 1, parallaxY = 1;
+  bool repeatX = false, repeatY = false;
+  float opacity = 1;
 
   const MapProperty* property(const std::string& name) const;
 };
@@ -108,6 +119,10 @@ struct TiledMap {
   std::vector<MapProperty> properties;
   std::vector<MapTileset> tilesets;
   std::vector<MapLayer> layers;
+  /// Map pixel where every parallax factor shifts nothing (Tiled's parallax origin).
+  float parallaxOriginX = 0, parallaxOriginY = 0;
+  /// The look its sprites are drawn in: the map property "look", else the first tileset's look.
+  std::string look;
 
   /// The tile of a global id (flip flags masked off); nullptr when no tileset holds it.
   const MapTile* tile(uint32_t gid) const;

@@ -35,6 +35,7 @@ void SceneManager::loadSceneNow(const std::string& name) {
   unloadScene();
   activeScene_ = name;
   loader.buildScene(parsed);
+  scenery_ = parsed.map ? sceneryOf(*parsed.map) : SceneScenery{};
 }
 
 void SceneManager::checkScene(const std::string& name) {
@@ -69,6 +70,7 @@ void SceneManager::performRequestedLoad() {
   unloadScene();
   activeScene_ = name;
   loader.buildScene(parsed);
+  scenery_ = parsed.map ? sceneryOf(*parsed.map) : SceneScenery{};
 }
 
 void SceneManager::unloadScene() {

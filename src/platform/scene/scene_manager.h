@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/scenery.h"
+
 namespace tw {
 
 class GameObject;
@@ -36,6 +38,8 @@ class SceneManager {
   /// the running scene stays; a scene with bad data inside throws SceneError.
   void performRequestedLoad();
   const std::string& activeScene() const { return activeScene_; }
+  /// The running scene's look and backdrops (from its map; empty without one).
+  const SceneScenery& scenery() const { return scenery_; }
   bool loadPending() const { return !pendingScene_.empty(); }
 
   /// A deep copy of `source`, named NAME(Clone); its components see their creation moments at once.
@@ -65,6 +69,7 @@ class SceneManager {
   std::map<std::string, TemplateTree> sceneTemplates_;  // the running scene's templates
   std::string pendingScene_;
   std::string activeScene_;
+  SceneScenery scenery_;
   /// Objects made by the load under way, against kMaxObjectsPerLoad, and how many loads are nested
   /// in it (a scene loads its loadable objects).
   size_t objectsThisLoad_ = 0;
