@@ -181,10 +181,11 @@ void Renderer::drawSprite(const DrawSprite& sprite) {
 void Renderer::drawWorldText(const DrawWorldText& text) {
   const Vec2 centre = view_.worldToOutput(text.position);
   const float pixelSize = text.height * view_.pixelsPerUnit;
-  drawText(text.text, pixelSize, text.color, SDL_FRect{centre.x, centre.y, 0, 0}, 1);
+  drawText(text.text, pixelSize, text.color, SDL_FRect{centre.x, centre.y, 0, 0}, 1, true);
 }
 
-void Renderer::drawText(const std::string& text, float pixelSize, Color color, SDL_FRect box, int align) {
+void Renderer::drawText(const std::string& text, float pixelSize, Color color, SDL_FRect box, int align,
+                        bool outline) {
   TextTexture made = texts_.get(text, static_cast<int>(std::lround(pixelSize)));
   if (!made.texture) return;
   float x = box.x + (box.w - static_cast<float>(made.w)) * 0.5f;
@@ -192,16 +193,34 @@ void Renderer::drawText(const std::string& text, float pixelSize, Color color, S
   if (align == 2) x = box.x + box.w - static_cast<float>(made.w);
   SDL_FRect dest{std::round(x), std::round(box.y + (box.h - static_cast<float>(made.h)) * 0.5f),
                  static_cast<float>(made.w), static_cast<float>(made.h)};
+  if (outline) drawOutlineOf(made.texture, dest, pixelSize, color);
   setTint(made.texture, color);
   SDL_RenderCopyF(sdl_, made.texture, nullptr, &dest);
   ++stats_.textsDrawn;
+}
+
+// A text laid over the level must read on every world's sky, light or dark: a thin rim of the
+// opposite brightness goes under it.
+void Renderer::drawOutlineOf(SDL_Texture* texture, SDL_FRect dest, float pixelSize, Color color) {
+  const float brightness = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
+  const Color rim = brightness < 0.5f ? Color{1.0f, 0.97f, 0.9f, 0.8f * color.a}
+                                      : Color{0.04f, 0.04f, 0.1f, 0.8f * color.a};
+  const float step = std::max(1.0f, std::round(pixelSize / 20.0f));
+  setTint(texture, rim);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (dx == 0 && dy == 0) continue;
+      SDL_FRect moved{dest.x + static_cast<float>(dx) * step, dest.y + static_cast<float>(dy) * step, dest.w,
+                      dest.h};
+      SDL_RenderCopyF(sdl_, texture, nullptr, &moved);
+    }
 }
 
 void Renderer::drawWidget(const DrawWidget& widget) {
   const Vec2 corner = view_.canvasToOutput({widget.x, widget.y});
   const SDL_FRect box{corner.x, corner.y, widget.w * view_.canvasScale, widget.h * view_.canvasScale};
   if (widget.kind == DrawWidget::Kind::Text) {
-    drawText(widget.text, widget.fontSize * view_.canvasScale, widget.color, box, widget.align);
+    drawText(widget.text, widget.fontSize * view_.canvasScale, widget.color, box, widget.align, true);
     return;
   }
   Color tint = widget.color;

@@ -76,7 +76,10 @@ class Renderer {
   void drawWorldText(const DrawWorldText& text);
   void drawWidget(const DrawWidget& widget);
   void drawDebug(const DrawList& list);
-  void drawText(const std::string& text, float pixelSize, Color color, SDL_FRect box, int align);
+  /// `outline`: a rim of the opposite brightness under the text (texts of the canvas and the world).
+  void drawText(const std::string& text, float pixelSize, Color color, SDL_FRect box, int align,
+                bool outline = false);
+  void drawOutlineOf(SDL_Texture* texture, SDL_FRect dest, float pixelSize, Color color);
   /// Corners and edges of `sourceBorder` pixels drawn `border` output pixels wide; the middle stretches.
   void drawNineSlice(const SpriteTexture& sprite, SDL_FRect dest, int sourceBorder, float border);
   void drawOutline(SDL_FRect box, float thickness, Color color);

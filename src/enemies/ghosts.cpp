@@ -59,7 +59,7 @@ void Ghost::describe(tw::TypeBuilder<Ghost>& t) {
 
 void Ghost::GrowUp() {
   isGrowing = true;
-  if (auto* animator = getComponent<tw::Animator>()) animator->setTrigger(anim::growing);
+  if (auto* animator = tw::optional(getComponent<tw::Animator>())) animator->setTrigger(anim::growing);
 }
 
 void Ghost::die() {
@@ -75,7 +75,7 @@ void Ghost::StompedByPlayer() {
 
 void Ghost::squash() {
   StopInteraction();
-  if (auto* animator = getComponent<tw::Animator>()) animator->setTrigger(anim::stomping);
+  if (auto* animator = tw::optional(getComponent<tw::Animator>())) animator->setTrigger(anim::stomping);
   runtime().destroy(gameObject(), stompedDuration);
 }
 
@@ -97,7 +97,7 @@ void Ghost::onContactBegin(const tw::Contact& contact) {
 void Ghost::hitByBullet(tw::GameObject& bullet) {
   runtime().log().info("撞到子弹");
   runtime().destroy(bullet);
-  if (auto* source = getComponent<tw::AudioSource>()) source->play();
+  if (auto* source = tw::optional(getComponent<tw::AudioSource>())) source->play();
   StopInteraction();
   idle = true;
 }
@@ -128,8 +128,9 @@ void SpikedGhost::describe(tw::TypeBuilder<SpikedGhost>& t) {
 }
 
 void SpikedGhost::onCreate() {
-  player = runtime().findWithTag(tags::Player);
-  m_ObjectMovement = getComponent<ObjectMovement>();
+  // Without a player in the scene it never jumps on its own.
+  player = tw::optional(runtime().findWithTag(tags::Player));
+  m_ObjectMovement = &tw::required(getComponent<ObjectMovement>(), "an ObjectMovement");
 }
 
 void SpikedGhost::onFrame() {
@@ -159,7 +160,7 @@ void SealGhost::onTriggerEnter(const tw::TriggerContact& contact) {
 
 void SealGhost::onStep() {
   if (!isFlying) return;
-  if (auto* body = getComponent<tw::RigidBody2D>()) body->addForce({0.0f, force});
+  tw::required(getComponent<tw::RigidBody2D>(), "a RigidBody2D").addForce({0.0f, force});
 }
 
 // ---- FlyingBoone --------------------------------------------------------------------------------
@@ -171,11 +172,11 @@ void FlyingBoone::describe(tw::TypeBuilder<FlyingBoone>& t) {
 
 void FlyingBoone::StompedByPlayer() {
   gameObject().setLayer(runtime().settings().layer(layers::FallingToKillPlane));
-  if (auto* sprite = getComponent<tw::SpriteRenderer>())
+  if (auto* sprite = tw::optional(getComponent<tw::SpriteRenderer>()))
     sprite->sortingLayerName = sortingLayers::ForegroundEffect;
   isBeingStomped = true;
-  if (auto* animator = getComponent<tw::Animator>()) animator->setTrigger(anim::falling);
-  if (auto* body = getComponent<tw::RigidBody2D>()) {
+  if (auto* animator = tw::optional(getComponent<tw::Animator>())) animator->setTrigger(anim::falling);
+  if (auto* body = tw::optional(getComponent<tw::RigidBody2D>())) {
     body->setVelocity(body->velocity() + fellVelocity);
     body->setGravityScale(kFallingGravity);
   }

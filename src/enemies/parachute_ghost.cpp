@@ -30,8 +30,9 @@ void ParachuteGhost::describe(tw::TypeBuilder<ParachuteGhost>& t) {
 }
 
 void ParachuteGhost::onCreate() {
-  player = runtime().findWithTag(tags::Player);
-  m_ObjectMovement = getComponent<ObjectMovement>();
+  // Without a player in the scene a stomp while shrunk leaves it where it is.
+  player = tw::optional(runtime().findWithTag(tags::Player));
+  m_ObjectMovement = &tw::required(getComponent<ObjectMovement>(), "an ObjectMovement");
 }
 
 // ---- each frame ---------------------------------------------------------------------------------
@@ -117,7 +118,7 @@ void ParachuteGhost::touch(const tw::Contact& contact) {
   if (normal == tw::Vec2(1.0f, 0.0f) || normal == tw::Vec2(-1.0f, 0.0f)) touchSide(other, normal.x);
   if (other.destroyed() || !other.tagIs(tags::Bullet)) return;
   runtime().log().info("撞到子弹");
-  if (auto* source = getComponent<tw::AudioSource>()) source->playOneShot(die);
+  if (auto* source = tw::optional(getComponent<tw::AudioSource>())) source->playOneShot(die);
   runtime().destroy(other);
   StopInteraction();
   idle = true;
@@ -129,7 +130,8 @@ void ParachuteGhost::touchSide(tw::GameObject& other, float normalX) {
     if (!other.tagContains(tags::Player) && !other.tagIs(tags::EnemyRobot)) return;
     rollDirectionX = normalX < 0.0f ? -1.0f : 1.0f;
     isRolling = true;
-    if (auto* animator = getComponent<tw::Animator>()) animator->setTrigger(anim::isShrinkingTrigger);
+    if (auto* animator = tw::optional(getComponent<tw::Animator>()))
+      animator->setTrigger(anim::isShrinkingTrigger);
     roll(rollSpeedX);
   } else if (isRolling) {
     if (other.tagContains(tags::Enemy)) {
@@ -142,7 +144,8 @@ void ParachuteGhost::touchSide(tw::GameObject& other, float normalX) {
 }
 
 void ParachuteGhost::setShrinkingLook(bool shrunk) {
-  if (auto* animator = getComponent<tw::Animator>()) animator->setBool(anim::isShrinking, shrunk);
+  if (auto* animator = tw::optional(getComponent<tw::Animator>()))
+    animator->setBool(anim::isShrinking, shrunk);
 }
 
 // ---- the tag changes ----------------------------------------------------------------------------

@@ -109,16 +109,7 @@ void WorldManager::describe(tw::TypeBuilder<WorldManager>& t) {
   t.operation("zidan", &WorldManager::zidan);
 }
 
-tw::GameObject* WorldManager::required(const char* name) {
-  tw::GameObject* object = runtime().find(name);
-  if (!object)
-    runtime().log().error("WorldManager: scene \"" + runtime().activeScene() + "\" has no active object \"" +
-                          name + "\"");
-  return object;
-}
-
-void WorldManager::setInteractable(const char* buttonName, bool interactable) {
-  tw::GameObject* object = required(buttonName);
+void WorldManager::setInteractable(const tw::Ref<tw::GameObject>& object, bool interactable) {
   if (tw::Button* button = object ? object->getComponent<tw::Button>() : nullptr)
     button->interactable = interactable;
 }
@@ -135,12 +126,12 @@ void WorldManager::onStart() {
 }
 
 void WorldManager::startLevel() {
-  findItemDisplay();
+  findLevelParts();
   gamemanager& inv = inventory();
   inv.dunstate = false;
   inv.jinshenstate = false;
-  setInteractable(objects::InvincibilityButton, true);
-  setInteractable(objects::ShieldButton, true);
+  setInteractable(invincibilityButton, true);
+  setInteractable(shieldButton, true);
   runState().ConfigNewWorld();
   placePlayer();
   CheckMusicVolume();
@@ -149,39 +140,50 @@ void WorldManager::startLevel() {
   offerItemsWhenNoneHeld();
 }
 
+void WorldManager::findLevelParts() {
+  tw::GameRuntime& rt = runtime();
+  // Without the player there is no level to run.
+  m_PlayerMovement = &tw::required(rt.findFirst<PlayerMovement>(), "a PlayerMovement");
+  // The rest the level does without: a scene without checkpoints starts the player where the scene
+  // put it, one without an item button or count has nothing to enable or show there.
+  playerObject = tw::optional(rt.find(objects::Player));
+  spawnPoints = tw::optional(rt.find(objects::SpawnPoints));
+  canvas = tw::optional(rt.find(objects::Canvas));
+  gameManagerObject = tw::optional(rt.find(objects::GameManager));
+  invincibilityCount = tw::optional(rt.find(objects::InvincibilityCount));
+  shieldCount = tw::optional(rt.find(objects::ShieldCount));
+  invincibilityButton = tw::optional(rt.find(objects::InvincibilityButton));
+  shieldButton = tw::optional(rt.find(objects::ShieldButton));
+  pauseButtonObject = tw::optional(rt.find(objects::PauseButton));
+  bulletButton = tw::optional(rt.find(objects::BulletButton));
+}
+
 void WorldManager::placePlayer() {
-  m_PlayerMovement = tw::optional(runtime().findFirst<PlayerMovement>());
-  if (!m_PlayerMovement) {
-    runtime().log().error("WorldManager: scene \"" + runtime().activeScene() + "\" has no PlayerMovement");
-    return;
-  }
   m_PlayerMovement->gameObject().setPosition(FindSpawnPosition());
 }
 
 tw::Vec3 WorldManager::FindSpawnPosition() {
   StateManager& state = runState();
   if (state.spawnFrom != keys::SpawnFromPoint) return kPipeEntryPosition;
-  tw::GameObject* points = required(objects::SpawnPoints);
-  tw::GameObject* point =
-      points && state.spawnPointIdx >= 0 ? points->child(static_cast<size_t>(state.spawnPointIdx)) : nullptr;
+  // A saved checkpoint the scene does not have (the level changed under a saved run) starts the player
+  // where the scene put it, as a scene without checkpoints does.
+  tw::GameObject* points = spawnPoints.get();
+  tw::GameObject* point = tw::optional(
+      points && state.spawnPointIdx >= 0 ? points->child(static_cast<size_t>(state.spawnPointIdx)) : nullptr);
   if (point) return point->position();
-  if (points)
-    runtime().log().error("WorldManager: \"Spawn Points\" has no child " +
-                          std::to_string(state.spawnPointIdx) + "; the player stays where the scene put it");
   return m_PlayerMovement ? m_PlayerMovement->gameObject().position() : tw::Vec3{};
 }
 
 void WorldManager::offerItemsWhenNoneHeld() {
   gamemanager& inv = inventory();
   if (inv.jinshennum != 0 || inv.dunnum != 0) return;
-  tw::GameObject* canvas = required(objects::Canvas);
-  tw::GameObject& panel = runtime().instantiateResource(resources::NoItemsPanel, canvas);
+  tw::GameObject& panel = runtime().instantiateResource(resources::NoItemsPanel, canvas.get());
   panel.setLocalPosition({0.0f, 0.0f, 0.0f});
   panel.setLocalScale({1.0f, 1.0f, 1.0f});
-  setInteractable(objects::InvincibilityButton, false);
-  setInteractable(objects::ShieldButton, false);
-  setInteractable(objects::PauseButton, false);
-  setInteractable(objects::BulletButton, false);
+  setInteractable(invincibilityButton, false);
+  setInteractable(shieldButton, false);
+  setInteractable(pauseButtonObject, false);
+  setInteractable(bulletButton, false);
 }
 
 // ---- each frame -------------------------------------------------------------------------------
@@ -221,9 +223,9 @@ void WorldManager::PlayerRespawn() {
   tw::Log& log = runtime().log();
   log.info("死亡");
   if (UIData* bridge = hostBridge(runtime())) bridge->ShowAd(kAdAtDeathAndPause);
-  setInteractable(objects::InvincibilityButton, false);
-  setInteractable(objects::ShieldButton, false);
-  setInteractable(objects::BulletButton, false);
+  setInteractable(invincibilityButton, false);
+  setInteractable(shieldButton, false);
+  setInteractable(bulletButton, false);
   gamemanager& inv = inventory();
   {
     // One death, one commit: the life stock and the world's lives are spent together or not at all.
@@ -249,7 +251,7 @@ tw::Sequence WorldManager::PlayerRespawnCo() {
 }
 
 void WorldManager::showShieldVisual(bool shown) {
-  tw::GameObject* player = required(objects::Player);
+  tw::GameObject* player = playerObject.get();
   if (tw::GameObject* shield = player ? player->child(kShieldVisualChild) : nullptr) shield->setActive(shown);
 }
 
@@ -270,7 +272,7 @@ tw::Sequence WorldManager::RestartWorldAlertCo(float delay) {
     if (tw::Button* button = restartButton()) button->interactable = false;
   inv.jinshenstate = false;
   showShieldVisual(false);
-  tw::GameObject* player = runtime().find(objects::Player);
+  tw::GameObject* player = playerObject.get();
   tw::GameObject* shield = player ? player->child(kShieldVisualChild) : nullptr;
   runtime().log().info(std::string("dun==========") + (shield && shield->activeSelf() ? "True" : "False"));
 }
@@ -340,7 +342,7 @@ tw::Sequence WorldManager::CompleteWorldAlertCo(float delay) {
 }
 
 void WorldManager::LoadMainMenu() {
-  if (tw::GameObject* manager = required(objects::GameManager))
+  if (tw::GameObject* manager = gameManagerObject.get())
     if (auto* click = manager->getComponent<tw::AudioSource>()) click->play();
   runtime().loadScene(scenes::MainMenu);
 }

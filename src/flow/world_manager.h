@@ -151,7 +151,8 @@ class WorldManager : public tw::Component {
   void showInvincibilityChildren(bool shown);
   void playItemClick();
   void askForVideo(int32_t code);
-  void findItemDisplay();
+  /// Finds the scene's parts the level works with (see the .cpp for which it needs).
+  void findLevelParts();
 
   // Timed sequences.
   tw::Sequence PlayerRespawnCo();
@@ -166,20 +167,23 @@ class WorldManager : public tw::Component {
   void playClick();
   void freezeRealTimeAnimators();
   void thawRealTimeAnimators();
-  void setInteractable(const char* buttonName, bool interactable);
+  void setInteractable(const tw::Ref<tw::GameObject>& button, bool interactable);
   void showShieldVisual(bool shown);
   float pauseQuarter() const;
-  /// A named scene object; logs an error naming it when the scene lacks it.
-  tw::GameObject* required(const char* name);
 
   /// True from a death until the next scene load begins.
   bool isRespawning = false;
-  // What the item display and the countdown show on, found at level start.
+  // Named parts of the scene, found at level start.
   tw::Ref<tw::GameObject> invincibilityCount;
   tw::Ref<tw::GameObject> shieldCount;
   tw::Ref<tw::GameObject> invincibilityButton;
   tw::Ref<tw::GameObject> shieldButton;
+  tw::Ref<tw::GameObject> pauseButtonObject;
+  tw::Ref<tw::GameObject> bulletButton;
   tw::Ref<tw::GameObject> playerObject;
+  tw::Ref<tw::GameObject> spawnPoints;
+  tw::Ref<tw::GameObject> canvas;
+  tw::Ref<tw::GameObject> gameManagerObject;
 };
 
 /// Length of a clip in seconds, 0 for none.

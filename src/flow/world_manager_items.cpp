@@ -131,21 +131,14 @@ void WorldManager::dun() {
 
 void WorldManager::zidan() {
   if (playersource) playersource->playOneShot(attack);
-  zidancreate = required(objects::BulletOrigin);
+  // Without its origin the bullet starts at the scene's origin and flies on from there.
+  zidancreate = tw::optional(runtime().find(objects::BulletOrigin));
   // The bullet takes its direction and leaves the origin when it starts, after being placed here.
   tw::GameObject& bullet = runtime().instantiateResource(resources::Bullet, zidancreate.get());
   bullet.setLocalPosition({0.0f, 0.0f, 0.0f});
 }
 
 // ---- helpers ----------------------------------------------------------------------------------
-
-void WorldManager::findItemDisplay() {
-  invincibilityCount = required(objects::InvincibilityCount);
-  shieldCount = required(objects::ShieldCount);
-  invincibilityButton = required(objects::InvincibilityButton);
-  shieldButton = required(objects::ShieldButton);
-  playerObject = required(objects::Player);
-}
 
 void WorldManager::tintPlayer(tw::Color color) {
   tw::GameObject* player = playerObject.get();

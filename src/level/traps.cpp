@@ -1,5 +1,7 @@
 #include "level/traps.h"
 
+#include <string>
+
 #include "common/player_test.h"
 #include "common/vocabulary.h"
 #include "level/brick_block.h"
@@ -10,8 +12,12 @@
 namespace game {
 namespace {
 
-tw::RigidBody2D* bodyOf(const tw::Ref<tw::GameObject>& object) {
-  return object ? object->getComponent<tw::RigidBody2D>() : nullptr;
+tw::GameObject& requiredChild(tw::GameObject& parent, const char* name) {
+  return tw::required(parent.findChild(name), std::string("child \"") + name + "\" of " + parent.path());
+}
+
+tw::RigidBody2D& requiredBody(tw::GameObject& object) {
+  return tw::required(object.getComponent<tw::RigidBody2D>(), "a RigidBody2D on " + object.path());
 }
 
 void makeDynamic(const tw::Ref<tw::RigidBody2D>& body) {
@@ -38,9 +44,9 @@ void PlatformFallingTrap::describe(tw::TypeBuilder<PlatformFallingTrap>& t) {
 }
 
 void GroundFallingTrap::onCreate() {
-  m_Rigidbody2D = getComponent<tw::RigidBody2D>();
+  m_Rigidbody2D = &requiredBody(gameObject());
   // It must look like plain ground until stood on, whatever the scene gave it.
-  if (m_Rigidbody2D) m_Rigidbody2D->setBodyType(tw::BodyType::Static);
+  m_Rigidbody2D->setBodyType(tw::BodyType::Static);
 }
 
 void GroundFallingTrap::onContactPersist(const tw::Contact& contact) {
@@ -59,13 +65,14 @@ void PlatformBreakingTrap::describe(tw::TypeBuilder<PlatformBreakingTrap>& t) {
 }
 
 void PlatformBreakingTrap::onCreate() {
-  leftPlatform = gameObject().findChild(children::Left);
-  rightPlatform = gameObject().findChild(children::Right);
-  leftRigidbody2D = bodyOf(leftPlatform);
-  rightRigidbody2D = bodyOf(rightPlatform);
-  m_BoxCollider2D = getComponent<tw::BoxCollider2D>();
-  if (leftRigidbody2D) leftRigidbody2D->setBodyType(tw::BodyType::Static);
-  if (rightRigidbody2D) rightRigidbody2D->setBodyType(tw::BodyType::Static);
+  leftPlatform = &requiredChild(gameObject(), children::Left);
+  rightPlatform = &requiredChild(gameObject(), children::Right);
+  leftRigidbody2D = &requiredBody(*leftPlatform);
+  rightRigidbody2D = &requiredBody(*rightPlatform);
+  m_BoxCollider2D =
+      &tw::required(getComponent<tw::BoxCollider2D>(), "a BoxCollider2D on " + gameObject().path());
+  leftRigidbody2D->setBodyType(tw::BodyType::Static);
+  rightRigidbody2D->setBodyType(tw::BodyType::Static);
 }
 
 void PlatformBreakingTrap::onTriggerStay(const tw::TriggerContact& contact) {
@@ -90,6 +97,7 @@ void GroundSplittingTrap::describe(tw::TypeBuilder<GroundSplittingTrap>& t) {
 void GroundSplittingTrap::onTriggerEnter(const tw::TriggerContact& contact) {
   if (!isPlayer(contact.other) || callOnlyOne) return;
   callOnlyOne = true;
+  // The halves come from the map, and either may be left out: the loadable object has none.
   if (!leftMove && left) {
     moveDistance = {-1.0f, 0.0f};
     leftMoveObject = MoveObject::CreateMoveObject3(left->position().xy(), moveDistance, MOVE_SPEED);
@@ -123,8 +131,8 @@ void BrickFallingTrap::describe(tw::TypeBuilder<BrickFallingTrap>& t) {
 }
 
 void BrickFallingTrap::onCreate() {
-  detector = gameObject().findChild(children::Detector);
-  brick = gameObject().findChild(children::Brick);
+  detector = &requiredChild(gameObject(), children::Detector);
+  brick = &requiredChild(gameObject(), children::Brick);
 }
 
 void BrickFallingTrap::onTriggerStay(const tw::TriggerContact& contact) {
@@ -158,8 +166,9 @@ void SpikeTrap::describe(tw::TypeBuilder<SpikeTrap>& t) {
 }
 
 void SpikeTrap::onCreate() {
-  m_SpriteRenderer = getComponent<tw::SpriteRenderer>();
-  if (m_SpriteRenderer) m_SpriteRenderer->setEnabled(!isHidden);
+  m_SpriteRenderer =
+      &tw::required(getComponent<tw::SpriteRenderer>(), "a SpriteRenderer on " + gameObject().path());
+  m_SpriteRenderer->setEnabled(!isHidden);
 }
 
 void SpikeTrap::onContactBegin(const tw::Contact& contact) {

@@ -34,7 +34,6 @@ const fs::path kAssets = TW_ASSETS_DIR;
 // Kinds the levels do not place yet; each must leave this list when a shipped scene starts using it.
 const std::set<std::string> kNotYetPlaced = {
     "Dragonfly",
-    "FinishSidePipe",
     "KumarBear",
     "MovingPlatformObjectDetector",
     "MovingPlatformVerticalSpawner",

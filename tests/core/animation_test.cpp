@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "art/pixel_art.h"
 #include "platform/present/animation.h"
 #include "platform/present/animator.h"
 #include "platform/scene/scene_error.h"
@@ -30,6 +35,46 @@ TEST(AnimationTable, TheFirstPoseThatHoldsIsShownAndTriggerPosesStay) {
   EXPECT_EQ(table.frameFor(a), "dead");
   EXPECT_TRUE(a.consumeTrigger("respawn"));
   EXPECT_EQ(table.frameFor(a), "dead") << "the pose a consumed trigger started stays";
+}
+
+// After a super mushroom the cat is drawn in its grown frames, pose for pose, standing on the same
+// feet: the lowest row of cat is the bottom of the small frame's (both frames are centred on it).
+TEST(AnimationTable, TheGrownCatHasItsOwnFrameForEveryPoseStandingOnTheSameFeet) {
+  const std::filesystem::path sprites = std::filesystem::path(TW_ASSETS_DIR) / "sprites";
+  std::stringstream text;
+  text << std::ifstream(sprites / "neko.anim.json").rdbuf();
+  const AnimationTable table = AnimationTable::parse(text.str(), "neko.anim.json");
+  const art::PixelArt neko = art::loadPixelArtFile(sprites / "neko.txt");
+  // Rows below the feet, counted from the frame's bottom edge; the feet are centred vertically.
+  auto feetBelowCentre = [](const art::PixelImage& image) {
+    int lowest = -1;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) *
+                           4 +
+                       3] != 0)
+          lowest = y;
+    return lowest + 1 - image.height / 2;
+  };
+  const char* bools[] = {"", "isClimbing", "isCrouching", "isJumping", "isFalling"};
+  for (float speed : {0.0f, 3.0f}) {
+    for (const char* pose : bools) {
+      Animator a;
+      a.setFloat("absSpeed", speed);
+      if (*pose) a.setBool(pose, true);
+      const std::string small = table.frameFor(a);
+      a.setTrigger("growing");
+      const std::string grown = table.frameFor(a);
+      EXPECT_TRUE(a.consumeTrigger("growing"));
+      EXPECT_EQ(table.frameFor(a), grown) << "grown for good";
+      SCOPED_TRACE(small);
+      EXPECT_EQ(grown, "big_" + small);
+      ASSERT_NE(neko.find(small), nullptr);
+      ASSERT_NE(neko.find(grown), nullptr);
+      EXPECT_GT(neko.find(grown)->height, neko.find(small)->height);
+      EXPECT_EQ(feetBelowCentre(*neko.find(grown)), feetBelowCentre(*neko.find(small)));
+    }
+  }
 }
 
 TEST(AnimationTable, BadTablesNameTheFileAndTheField) {

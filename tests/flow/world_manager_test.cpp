@@ -326,15 +326,42 @@ TEST_F(WorldManagerTest, LoadMainMenuClicksAndLeaves) {
   EXPECT_EQ(rt->activeScene(), "Main Menu");
 }
 
-TEST_F(WorldManagerTest, AMissingNamedObjectIsLoggedAndTheLevelGoesOn) {
-  load();
+size_t errorLines(tw::Runtime& rt) {
+  size_t n = 0;
+  for (const auto& e : rt.log().entries()) n += e.level == tw::LogLevel::Error;
+  return n;
+}
+
+TEST_F(WorldManagerTest, ALevelWithoutItsCheckpointsAndItemButtonsGoesOnWithoutAWord) {
+  // Gone before the level starts: the start finds neither.
+  rt->loadSceneNow("WORLD 04");
+  const tw::Vec3 placed = player().gameObject().position();
   rt->destroy(*rt->find("Spawn Points"));
   rt->destroy(*rt->find("jinshenBtn"));
-  wm().PlayerRespawn();
-  EXPECT_TRUE(logged(*rt, "WorldManager: scene \"WORLD 04\" has no active object \"jinshenBtn\""));
-  run(0.1);
+  rt->tick(kFrame);
+  // Where the scene put it, not at the first checkpoint (x 2).
+  EXPECT_EQ(player().gameObject().position().x, placed.x);
   EXPECT_EQ(wm().FindSpawnPosition(), player().gameObject().position());
-  EXPECT_TRUE(logged(*rt, "WorldManager: scene \"WORLD 04\" has no active object \"Spawn Points\""));
+  wm().PlayerRespawn();
+  EXPECT_TRUE(wm().respawning());
+  EXPECT_GT(runUntil([&] { return shown("Canvas/Restart Panel"); }), 0.0);
+  EXPECT_EQ(errorLines(*rt), 0u);
+}
+
+TEST_F(WorldManagerTest, ALevelWithoutAPlayerSaysSoOnceAndRunsWithoutItsOrchestrator) {
+  rt->loadSceneNow("WORLD 04");
+  rt->destroy(player().gameObject());
+  run(0.5);
+  const std::string line =
+      "WorldManager on " + wm().gameObject().path() + " in scene \"WORLD 04\": missing a PlayerMovement";
+  EXPECT_EQ(linesLogged(line), 1u);
+  EXPECT_EQ(errorLines(*rt), 1u);
+  EXPECT_FALSE(wm().enabled());
+  // The next start of the level looks again, and says so again.
+  rt->loadSceneNow("WORLD 04");
+  rt->destroy(player().gameObject());
+  run(0.1);
+  EXPECT_EQ(linesLogged(line), 2u);
 }
 
 }  // namespace

@@ -288,6 +288,39 @@ TEST_F(RendererTransforms, BackdropsDriftByTheirParallaxAndALookSwapsTheSpritesI
   }
 }
 
+// A canvas text reads on any sky: dark ink on a night sky gets a light rim, light ink on a pale sky a
+// dark one; a button's own label stays plain.
+TEST(Renderer, CanvasTextsGetARimOfTheOppositeBrightness) {
+  struct Case {
+    Color sky, ink;
+    bool wantLightRim;
+  };
+  const Case cases[] = {{Color::fromBytes(10, 12, 36), Color::fromBytes(26, 16, 48), true},
+                        {Color::fromBytes(200, 230, 255), Color::fromBytes(255, 255, 255), false}};
+  for (const Case& c : cases) {
+    SoftwareTarget out(320, 180);
+    Renderer renderer(out.renderer(), kSprites);
+    ASSERT_EQ(renderer.fontProblem(), "");
+    DrawList list;
+    list.canvasWidth = 320, list.canvasHeight = 180;
+    list.background = c.sky;
+    DrawWidget count = widget(DrawWidget::Kind::Text, 100, 50, 120, 80, "");
+    count.text = "0 8";
+    count.fontSize = 60;
+    count.color = c.ink;
+    list.widgets.push_back(count);
+    renderer.draw(list);
+    int rim = 0;
+    for (int y = 50; y < 130; ++y)
+      for (int x = 100; x < 220; ++x) {
+        const Color p = out.pixel(x, y);
+        const float brightness = p.r + p.g + p.b;
+        rim += c.wantLightRim ? brightness > 2.0f : brightness < 0.5f;
+      }
+    EXPECT_GT(rim, 40) << (c.wantLightRim ? "no light rim round dark ink" : "no dark rim round light ink");
+  }
+}
+
 TEST_F(RendererTransforms, LetterboxBarsKeepTheCanvasAspect) {
   SoftwareTarget square(100, 100);
   DrawList list;
