@@ -50,6 +50,24 @@ void safeArea(const std::string& text, Options& o) {
   }
 }
 
+// An application identifier as a store knows it ("com.example.game"): it goes into store links, so
+// only the letters, digits, underscores and dots of a package name pass.
+bool isAppId(const std::string& id) {
+  bool segmentStart = true;
+  for (char c : id) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (c == '.') {
+      if (segmentStart) return false;
+      segmentStart = true;
+    } else if (segmentStart ? !letter : !(letter || (c >= '0' && c <= '9') || c == '_')) {
+      return false;
+    } else {
+      segmentStart = false;
+    }
+  }
+  return !id.empty() && !segmentStart && id.find('.') != std::string::npos;
+}
+
 // A path value: an empty one would silently mean "here" or "the default".
 const std::string& path(const std::string& flag, const std::string& text) {
   if (text.empty()) throw UsageError(flag + ": expected a path, found \"\"");
@@ -156,7 +174,12 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.height = sizeSide(v.substr(x + 1));
     } else if (a == "--safe-area")
       safeArea(value(), o);
-    else if (a == "--platform") {
+    else if (a == "--app-id") {
+      o.appId = value();
+      if (!isAppId(o.appId))
+        throw UsageError("--app-id: expected a package name like com.example.game, found \"" + o.appId +
+                         "\"");
+    } else if (a == "--platform") {
       o.platform = value();
       if (o.platform != "desktop" && o.platform != "android")
         throw UsageError("--platform: expected desktop or android, found \"" + o.platform + "\"");
@@ -175,7 +198,7 @@ const char* usageText() {
          "                  [--host-reward accept|decline|never] [--dump FILE] [--screenshot FILE.png]\n"
          "                  [--screenshot-every N DIR] [--log FILE] [--seed N] [--assets DIR]\n"
          "                  [--memory-prefs] [--debug] [--size WxH] [--safe-area L,T,R,B] [--dpi N]\n"
-         "                  [--platform desktop|android] [--record FILE]\n"
+         "                  [--platform desktop|android] [--app-id ID] [--record FILE]\n"
          "Without --headless a window opens (keys: arrows/WASD move and crouch, Space/Z/Up jump,\n"
          "Shift/X dash, C fire, V invincibility, B shield, Enter submit, Escape pause, F11 fullscreen,\n"
          "F3 debug overlay).\n"

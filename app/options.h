@@ -51,6 +51,9 @@ struct Options {
   double dpi = 0.0;
   /// --platform: "desktop" or "android" (a headless run plays as the phone does: touch controls out).
   std::string platform = "desktop";
+  /// --app-id: the application identifier the store pages are built from (the phone's package name);
+  /// empty keeps the game's own.
+  std::string appId;
 };
 
 /// Parses argv; throws UsageError with a message naming the bad argument.

@@ -130,6 +130,7 @@ Session::Session(const Options& options) : options_(options) {
     rt.inputQueue().recordTo(recorder_.get());
   }
   rt.app().platform = options_.platform;
+  if (!options_.appId.empty()) rt.app().identifier = options_.appId;
   if (tw::UiSystem* ui = rt.ui()) {
     tw::Screen& s = ui->screen;
     s.insetLeft = static_cast<float>(options_.insetLeft), s.insetTop = static_cast<float>(options_.insetTop);

@@ -24,6 +24,10 @@ TEST(Options, ValuesThatCannotRunAreRefusedNamingTheFlag) {
       {{"--safe-area", "132,0,0,0,0"}, "--safe-area: expected a whole number"},
       {{"--dpi", "-1"}, "--dpi: must be from 0 to 2000"},
       {{"--platform", "ios"}, "--platform: expected desktop or android"},
+      {{"--app-id", "com.example/../x"}, "--app-id: expected a package name"},
+      {{"--app-id", "com..game"}, "--app-id: expected a package name"},
+      {{"--app-id", "game"}, "--app-id: expected a package name"},
+      {{"--app-id", "com.1game"}, "--app-id: expected a package name"},
       {{"--data-dir", ""}, "--data-dir: expected a path"},
       {{"--input", ""}, "--input: expected a path"},
       {{"--scene", ""}, "--scene: expected a scene name"},
@@ -40,7 +44,8 @@ TEST(Options, ValuesThatCannotRunAreRefusedNamingTheFlag) {
     }
   }
   const Options ok = parseOptions({"--fps", "30", "--size", "8192x64", "--pref", "volume=float:-0.5",
-                                   "--safe-area", "132,8,0,40", "--dpi", "403", "--platform", "android"});
+                                   "--safe-area", "132,8,0,40", "--dpi", "403", "--platform", "android",
+                                   "--app-id", "com.example.my_game2"});
   EXPECT_EQ(ok.fps, 30.0);
   EXPECT_EQ(ok.insetLeft, 132);
   EXPECT_EQ(ok.insetTop, 8);
@@ -48,6 +53,7 @@ TEST(Options, ValuesThatCannotRunAreRefusedNamingTheFlag) {
   EXPECT_EQ(ok.insetBottom, 40);
   EXPECT_EQ(ok.dpi, 403.0);
   EXPECT_EQ(ok.platform, "android");
+  EXPECT_EQ(ok.appId, "com.example.my_game2");
   EXPECT_EQ(ok.width, 8192);
   EXPECT_EQ(ok.height, 64);
 }

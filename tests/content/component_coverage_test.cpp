@@ -33,16 +33,7 @@ const fs::path kAssets = TW_ASSETS_DIR;
 
 // Kinds the levels do not place yet; each must leave this list when a shipped scene starts using it.
 const std::set<std::string> kNotYetPlaced = {
-    "Dragonfly",
-    "KumarBear",
-    "MovingPlatformObjectDetector",
-    "MovingPlatformVerticalSpawner",
-    "PatrolVertical",
-    "PieceBridge",
-    "Robot",
-    "SwordBridge",
     "doudong",
-    "PlatformGlidingTrap",
     "UsedBlock",
 };
 

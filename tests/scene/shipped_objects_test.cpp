@@ -9,6 +9,7 @@
 
 #include "flow/course_objects.h"
 #include "game_support/game_runtime.h"
+#include "level/moving_platforms.h"
 
 namespace game::test {
 namespace {
@@ -44,6 +45,11 @@ TEST(ShippedObjects, EachStartsInALevelThatHasNoTemplateOfIt) {
     // What a map must give a checkpoint: the spawn point it moves the restart to.
     if (auto* checkpoint = made->getComponent<CheckpointFlag>())
       checkpoint->spawnPoint = rt->findByPath("Spawn Points/Point 0");
+    // A lift takes its stops from the map (a shaft hands its own to the platforms it makes).
+    if (auto* lift = made->getComponent<PatrolVertical>()) {
+      lift->upStop = rt->findByPath("Camera Boundary/Top");
+      lift->downStop = rt->findByPath("Camera Boundary/Bottom");
+    }
     for (int i = 0; i < 5; ++i) rt->tick(0.02);
     for (size_t i = linesBefore; i < rt->log().entries().size(); ++i)
       EXPECT_NE(rt->log().entries()[i].level, tw::LogLevel::Error) << rt->log().entries()[i].text;
