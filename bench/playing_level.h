@@ -1,17 +1,20 @@
 #pragma once
-// WORLD 01 as a player meets it, for the benchmarks that measure the real game: the shipped scene
-// (or its first section copied side by side into a longer map), the headless run's own front-end
-// (clips with their lengths, the desktop stand-in host), and the section's play-through script fed
-// frame by frame as the headless run feeds it. Beside it, the same bodies in a bare Box2D world.
+// A shipped section as a player meets it, for the benchmarks that measure the real game: the shipped
+// scene (WORLD 01's first section may also be copied side by side into a longer map), the headless
+// run's own front-end (clips with their lengths, the desktop stand-in host), and the section's
+// play-through script fed frame by frame as the headless run feeds it. Beside it, the same bodies in a
+// bare Box2D world.
 
 #include <box2d/box2d.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,10 +36,69 @@ namespace fs = std::filesystem;
 /// frames of six).
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kStep = 0.02;
-/// The section's play-through: the offer is closed at frame 2, the cat runs and jumps across the
+/// WORLD 01's play-through: the offer is closed at frame 2, the cat runs and jumps across the
 /// section until frame 428 and stands at its right end from then on.
 inline const std::string kScript = std::string(TW_PROOFS_DIR) + "/world01_section1.txt";
 constexpr uint64_t kRunFrom = 3, kRunTo = 428, kStandFrom = 600;
+
+/// A section and how it is played: the first row of the play-through proofs' table for its scene.
+struct SectionPlay {
+  std::string scene;
+  std::string script;  // full path
+  uint64_t frames = 0;
+};
+
+/// Every row of the proofs' table, in its order ("scene | script | frames | end condition").
+inline std::vector<SectionPlay> proofRows() {
+  std::vector<SectionPlay> rows;
+  std::ifstream in(std::string(TW_PROOFS_DIR) + "/sections.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> columns;
+    for (size_t start = 0;;) {
+      const size_t at = line.find(" | ", start);
+      columns.push_back(line.substr(start, at == std::string::npos ? std::string::npos : at - start));
+      if (at == std::string::npos) break;
+      start = at + 3;
+    }
+    if (columns.size() < 3) continue;
+    rows.push_back({columns[0], std::string(TW_PROOFS_DIR) + "/" + columns[1], std::stoull(columns[2])});
+  }
+  return rows;
+}
+
+/// The section of `scene`: the first proof row that starts there; none when it has no row.
+inline std::optional<SectionPlay> sectionPlay(const std::string& scene) {
+  for (const SectionPlay& row : proofRows())
+    if (row.scene == scene) return row;
+  return std::nullopt;
+}
+
+/// The lines of the script at `path` up to frame `last`, then every held control let go: the
+/// section's play, ending where the section does.
+inline std::string scriptUpTo(const std::string& path, uint64_t last) {
+  std::ifstream in(path);
+  std::string kept;
+  for (std::string line; std::getline(in, line);) {
+    const size_t digits = line.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos) continue;  // comments and blank lines
+    if (std::stoull(line.substr(0, digits)) <= last) kept += line + "\n";
+  }
+  const std::string after = std::to_string(last + 1);
+  kept += after + " axis Horizontal 0\n";
+  for (const char* button : {"Jump", "Dash", "Crouch", "Fire", "Submit"})
+    kept += after + " release " + button + "\n";
+  return kept;
+}
+
+/// The shipped scenes (assets/scenes/*.json), by name.
+inline std::vector<std::string> shippedScenes() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::path(TW_ASSETS_DIR) / "scenes"))
+    if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 /// An assets folder like the shipped one whose WORLD 01 map holds `copies` copies of the first section
 /// side by side: their tiles, scenery, blocks, enemies, pipes and kill planes; one checkpoint, the
@@ -129,9 +191,11 @@ class LevelAssets {
 struct PlayingLevel {
   std::unique_ptr<tw::Runtime> rt;
   std::unique_ptr<app::RunFrontEnd> frontEnd;
-  tw::InputScript script = tw::InputScript::load(kScript);
+  tw::InputScript script;
 
-  explicit PlayingLevel(const std::string& assetsDir) {
+  explicit PlayingLevel(const std::string& assetsDir, const std::string& scene = "WORLD 01",
+                        tw::InputScript played = tw::InputScript::load(kScript))
+      : script(std::move(played)) {
     rt = std::make_unique<tw::Runtime>(gameRegistry(), tw::RuntimeConfig{assetsDir},
                                        tw::makeMemoryPreferences());
     rt->random().reseed(1);
@@ -143,15 +207,17 @@ struct PlayingLevel {
         rt->settings().hostRewardDelay);
     rt->setFrontEnd(frontEnd.get());
     tw::installSystems(*rt);
-    rt->loadSceneNow("WORLD 01");
+    rt->loadSceneNow(scene);
   }
   ~PlayingLevel() { rt.reset(); }
 
   uint64_t frameNumber() const { return rt->time().frame; }
   void frame() {
-    script.post(*rt, rt->time().frame + 1);
-    frontEnd->desktopHost().postDue(*rt, rt->time().realTime + kFrame);
-    rt->tick(kFrame);
+    const uint64_t next = rt->time().frame + 1;
+    script.post(*rt, next);
+    const double real = script.stepOf(next).value_or(kFrame);
+    frontEnd->desktopHost().postDue(*rt, rt->time().realTime + real);
+    rt->tick(real);
   }
   void runTo(uint64_t last) {
     while (rt->time().frame < last) frame();
@@ -163,7 +229,11 @@ struct PlayingLevel {
     if (next % 40 == 20) rt->post(tw::InputEvent::release("Jump"));
     rt->tick(kFrame);
   }
-  double catX() const { return rt->find("Neko")->position().x; }
+  /// Where the cat is; 0 while the scene has none.
+  double catX() const {
+    const tw::GameObject* cat = rt->find("Neko");
+    return cat ? cat->position().x : 0.0;
+  }
 };
 
 inline b2BodyType bareType(tw::BodyType t) {

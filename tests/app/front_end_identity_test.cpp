@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fixture_assets.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -21,10 +22,9 @@ namespace fs = std::filesystem;
 class FrontEndIdentityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("tw-identity-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    // The process's own scratch folder: runs started in the same millisecond (the random seed this
+    // once named it by) shared one.
+    dir = tw::testing_support::freshTestFolder();
     tw::testing_support::makeFixtureAssets(dir, "game");
     // A button whose operation throws at frame 5; the blob flipped by a button at frame 20 (its
     // animator's trigger consumed in that frame, drawn or not); a mouse click on nothing.
@@ -45,10 +45,9 @@ class FrontEndIdentityTest : public ::testing::Test {
   }
   int window(const std::string& args) {
     // The X and D-Bus client libraries leak a little at exit; that is theirs, so leaks are not checked here.
-    const std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy xvfb-run -a -s "
-        "'-screen 0 1280x720x24' " +
-        std::string(TW_TRAPWORLDS_EXE) + common() + " " + args + " >/dev/null 2>&1";
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy '" +
+                            std::string(TW_UNDER_XVFB) + "' 1280x720x24 " + std::string(TW_TRAPWORLDS_EXE) +
+                            common() + " " + args + " >/dev/null 2>&1";
     return std::system(cmd.c_str());
   }
   std::string read(const std::string& name) const {
@@ -58,7 +57,7 @@ class FrontEndIdentityTest : public ::testing::Test {
     return s.str();
   }
   std::string file(const std::string& name) const { return "'" + (dir / name).string() + "'"; }
-  static bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+  static bool haveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
   fs::path dir;
 };
@@ -87,13 +86,13 @@ TEST_F(FrontEndIdentityTest, DrawingOrNotTheDumpIsTheSameByteForByte) {
   EXPECT_EQ(dump["log"], nlohmann::json::parse(R"([{"frame": 5, "level": "error",
       "text": "ObjectMovement on Mover: operation SetDirectionX: bad argument \"sideways\""}])"));
 
-  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_EQ(window(input + " --dump " + file("window.json")), 0);
   EXPECT_EQ(plain, read("window.json"));
 }
 
 TEST_F(FrontEndIdentityTest, AWindowSessionRecordedUnderXvfbReplaysHeadlessToTheSameDump) {
-  if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  if (!haveXvfb()) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_EQ(window("--input " + file("flip.txt") + " --record " + file("session.txt") + " --dump " +
                    file("window.json")),
             0);

@@ -123,14 +123,14 @@ long differingPixels(const fs::path& a, const fs::path& b) {
 
 // The window and the headless runner draw the same frame alike (software rendering on both sides).
 TEST_F(RunnerTest, WindowUnderXvfbShowsTheSamePictureAsHeadless) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   const std::string common = "--scene runner --frames 60 --memory-prefs --now 2026-12-23T10:00:00";
   ASSERT_EQ(run("--headless " + common + " --screenshot '" + (dir / "headless.png").string() + "'"), 0);
   // The X and D-Bus client libraries leak a little at exit; that is theirs, so leaks are not checked here.
-  const std::string cmd =
-      "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software xvfb-run -a -s '-screen 0 1280x720x24' " +
-      std::string(TW_TRAPWORLDS_EXE) + " --assets '" + (dir / "assets").string() + "' " + common +
-      " --screenshot '" + (dir / "window.png").string() + "' >/dev/null 2>&1";
+  const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software '" +
+                          std::string(TW_UNDER_XVFB) + "' 1280x720x24 " + std::string(TW_TRAPWORLDS_EXE) +
+                          " --assets '" + (dir / "assets").string() + "' " + common + " --screenshot '" +
+                          (dir / "window.png").string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(differingPixels(dir / "window.png", dir / "headless.png"), 0);
 }
