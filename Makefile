@@ -2,7 +2,7 @@
 PRESET ?= dev
 ARGS ?=
 
-.PHONY: run test asan-test bench format check-format clean previews tilesets fuzz coverage
+.PHONY: run test asan-test bench format check-format clean previews tilesets fit-objects fuzz coverage
 
 run:
 	@bash scripts/play $(ARGS)
@@ -34,6 +34,12 @@ coverage:
 	@bash scripts/setup
 	@cmake --preset dev >/dev/null && cmake --build build/dev -j $$(nproc) --target tw_tests
 	@build/dev/tests/tw_tests --gtest_filter='ComponentCoverage.*' --gtest_brief=1
+
+# Class objects in the maps take the size of their pictures (after a picture grew), about the same
+# centre, so Tiled draws them as the game does; positions in the game do not change.
+fit-objects:
+	@cmake --preset dev >/dev/null && cmake --build build/dev -j $$(nproc) --target tileset_art
+	@build/dev/app/tileset_art --fit-objects $$(find assets/maps -name '*.tmj' | sort)
 
 # A minute of in-process fuzzing for each loader (FUZZ_SECONDS to change it).
 fuzz:

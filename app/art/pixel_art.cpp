@@ -73,6 +73,10 @@ class Decoder {
       readBorder(trimLeft(line.substr(7)));
       return;
     }
+    if (!current_ && line.starts_with("pivot ")) {
+      readPivot(trimLeft(line.substr(6)));
+      return;
+    }
     // Palette entries come before the first frame; after it every line is a row, so '=' may be a pixel.
     if (!current_ && isPaletteLine(line)) {
       readPaletteEntry(line);
@@ -89,6 +93,21 @@ class Decoder {
           file_, line_,
           "border: expected a whole number of pixels from 1, found '" + std::string(value) + "'");
     art_.border = pixels;
+  }
+
+  // "pivot X Y": fractions of the frame from its left and from its bottom, each 0..1.
+  void readPivot(std::string_view value) {
+    std::istringstream in{std::string(value)};
+    float x = -1, y = -1;
+    std::string rest;
+    if (!(in >> x >> y) || (in >> rest) || x < 0 || x > 1 || y < 0 || y > 1)
+      throw PixelArtError(
+          file_, line_,
+          "pivot: expected two fractions from 0 to 1 (across from the left, up from the bottom), "
+          "found '" +
+              std::string(value) + "'");
+    art_.pivotX = x;
+    art_.pivotY = y;
   }
 
   // "c = colour": one character, then '=' after optional spaces.

@@ -9,6 +9,9 @@
 //   k = #1a1a2e              #RRGGBB or #RRGGBBAA
 //   border 4                 a widget sprite drawn nine-sliced: its corners and edges keep this many
 //                            pixels at every size (before the first frame)
+//   pivot 0.5 0              the point of every frame that sits on the object's position, as fractions
+//                            across from the left and up from the bottom (before the first frame;
+//                            default 0.5 0.5, the centre): "0.5 0" stands a walker on its feet
 //   frame idle               starts a frame named "idle"; its rows follow, all the same width
 //   ..kk..
 //   .kwwk.
@@ -45,6 +48,9 @@ struct PixelArt {
   std::vector<PixelImage> frames;
   /// Nine-slice border in pixels (corners and edges kept at widget size); 0 when not declared.
   int border = 0;
+  /// The point drawn at the object's position: fractions across from the left, up from the bottom.
+  float pivotX = 0.5f;
+  float pivotY = 0.5f;
 
   /// The frame named `frame`, or with that index when `frame` is a number; nullptr when absent.
   const PixelImage* find(std::string_view frame) const;

@@ -134,7 +134,7 @@ double component(const json& list, size_t i) {
 // Every sprite of an object and of its active children, as the game draws them about the origin;
 // `turns` is the parent's turn, in quarter turns anticlockwise.
 void collectSprites(const json& object, double atX, double atY, int turns,
-                    const std::function<const PixelImage*(const std::string&)>& image,
+                    const std::function<const PixelArt*(const std::string&)>& image,
                     std::vector<PlacedSprite>& out) {
   if (!object.value("active", true)) return;
   const json position = object.value("position", json::array());
@@ -147,13 +147,18 @@ void collectSprites(const json& object, double atX, double atY, int turns,
     if (c.value("type", "") != "SpriteRenderer") continue;
     const json fields = c.value("fields", json::object());
     const std::string name = fields.value("sprite", "");
-    const PixelImage* picture = name.empty() ? nullptr : image(name);
+    const PixelArt* art = name.empty() ? nullptr : image(name);
+    const PixelImage* picture = art && !art->frames.empty() ? &art->frames.front() : nullptr;
     if (!picture) continue;
     const json size = fields.value("size", json::array());
     double w = component(size, 0), h = component(size, 1);
     if (w == 0.0 && h == 0.0) w = picture->width / 16.0, h = picture->height / 16.0;
+    // The game puts the art's pivot on the position: the picture's centre lies off it by the rest.
+    double cx = (0.5 - art->pivotX) * w, cy = (0.5 - art->pivotY) * h;
+    if (fields.value("flipX", false)) cx = -cx;
+    for (int i = 0; i < turns; ++i) cx = -std::exchange(cy, cx);
     if (turns % 2) std::swap(w, h);
-    out.push_back({name, x, y, w, h, turns});
+    out.push_back({name, x + cx, y + cy, w, h, turns});
   }
   for (const json& child : object.value("children", json::array()))
     collectSprites(child, x, y, turns, image, out);
@@ -163,7 +168,7 @@ void collectSprites(const json& object, double atX, double atY, int turns,
 // on its origin, because the level places a tile object by its centre. A class drawing nothing of
 // its own (a trigger, a spawner) shows the tile's "sprite" instead.
 std::optional<Canvas> objectPicture(const fs::path& resource,
-                                    const std::function<const PixelImage*(const std::string&)>& image,
+                                    const std::function<const PixelArt*(const std::string&)>& image,
                                     std::vector<std::string>& problems) {
   json object;
   try {
@@ -186,7 +191,7 @@ std::optional<Canvas> objectPicture(const fs::path& resource,
   }
   Canvas canvas(static_cast<int>(std::ceil(halfW * 2 * 16)), static_cast<int>(std::ceil(halfH * 2 * 16)));
   for (const PlacedSprite& s : sprites)
-    blitScaled(canvas, *image(s.sprite),
+    blitScaled(canvas, image(s.sprite)->frames.front(),
                static_cast<int>(std::lround(canvas.width / 2.0 + (s.x - s.w / 2) * 16)),
                static_cast<int>(std::lround(canvas.height / 2.0 - (s.y + s.h / 2) * 16)),
                static_cast<int>(std::lround(s.w * 16)), static_cast<int>(std::lround(s.h * 16)), s.turns);
@@ -205,7 +210,7 @@ std::vector<std::string> tilesetArt(const fs::path& spritesDir, const fs::path& 
     return {tileset.string() + ": " + e.what()};
   }
   std::map<std::string, PixelArt> cache;
-  auto sprite = [&](const std::string& name) -> const PixelImage* {
+  auto art = [&](const std::string& name) -> const PixelArt* {
     auto it = cache.find(name);
     if (it == cache.end()) {
       try {
@@ -215,7 +220,11 @@ std::vector<std::string> tilesetArt(const fs::path& spritesDir, const fs::path& 
         return nullptr;
       }
     }
-    return it->second.frames.empty() ? nullptr : &it->second.frames.front();
+    return it->second.frames.empty() ? nullptr : &it->second;
+  };
+  auto sprite = [&](const std::string& name) -> const PixelImage* {
+    const PixelArt* found = art(name);
+    return found ? &found->frames.front() : nullptr;
   };
   auto finish = [&](Canvas& canvas, const fs::path& file) {
     const std::string problem = check ? compare(canvas, file) : write(canvas, file);
@@ -251,7 +260,7 @@ std::vector<std::string> tilesetArt(const fs::path& spritesDir, const fs::path& 
       const std::string type = tile.value("type", tile.value("class", ""));
       std::optional<Canvas> canvas;
       if (!type.empty() && !tileHasSprite(tile))
-        canvas = objectPicture(resources / (type + ".json"), sprite, problems);
+        canvas = objectPicture(resources / (type + ".json"), art, problems);
       if (!canvas) {
         const PixelImage* image = sprite(tileSprite(tile));
         if (!image) continue;

@@ -153,13 +153,19 @@ void Renderer::drawSprite(const DrawSprite& sprite) {
                    : Vec2(1.0f, 1.0f);
   const float w = std::abs(size.x * sprite.scale.x) * view_.pixelsPerUnit;
   const float h = std::abs(size.y * sprite.scale.y) * view_.pixelsPerUnit;
-  const Vec2 centre = view_.worldToOutput(sprite.position);
-  // Cull by the rotated box's bounding circle: most of a level is off screen.
-  const float reach = 0.5f * std::sqrt(w * w + h * h);
-  if (centre.x + reach < view_.x || centre.x - reach > view_.x + view_.w || centre.y + reach < view_.y ||
-      centre.y - reach > view_.y + view_.h)
+  const Vec2 anchor = view_.worldToOutput(sprite.position);
+  // The sprite's pivot sits on its position (its centre unless the art says otherwise); a mirror
+  // mirrors the pivot too.
+  float pivotX = texture ? texture->pivotX : 0.5f, pivotY = texture ? texture->pivotY : 0.5f;
+  if (sprite.scale.x < 0.0f) pivotX = 1.0f - pivotX;
+  if (sprite.scale.y < 0.0f) pivotY = 1.0f - pivotY;
+  const SDL_FPoint pivot{w * pivotX, h * (1.0f - pivotY)};
+  // Cull by the rotated box's bounding circle about the pivot: most of a level is off screen.
+  const float reach = std::sqrt(w * w + h * h);
+  if (anchor.x + reach < view_.x || anchor.x - reach > view_.x + view_.w || anchor.y + reach < view_.y ||
+      anchor.y - reach > view_.y + view_.h)
     return;
-  SDL_FRect dest{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+  SDL_FRect dest{anchor.x - pivot.x, anchor.y - pivot.y, w, h};
   ++stats_.spritesDrawn;
   if (!texture) {
     fillRect(dest, kMissingSprite);
@@ -174,7 +180,7 @@ void Renderer::drawSprite(const DrawSprite& sprite) {
     return;
   }
   // The world turns counter-clockwise with y up; SDL's angle turns clockwise with y down.
-  SDL_RenderCopyExF(sdl_, texture->texture, nullptr, &dest, -sprite.rotationDeg, nullptr,
+  SDL_RenderCopyExF(sdl_, texture->texture, nullptr, &dest, -sprite.rotationDeg, &pivot,
                     static_cast<SDL_RendererFlip>(flip));
 }
 

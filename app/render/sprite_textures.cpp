@@ -6,7 +6,7 @@ namespace tw::render {
 namespace {
 
 SpriteTexture makeTexture(SDL_Renderer* sdl, const art::PixelImage& image, const std::string& name,
-                          int border) {
+                          const art::PixelArt& art) {
   SDL_Texture* texture =
       SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
   if (!texture) throw std::runtime_error("cannot make a texture for sprite " + name + ": " + SDL_GetError());
@@ -16,7 +16,7 @@ SpriteTexture makeTexture(SDL_Renderer* sdl, const art::PixelImage& image, const
   for (size_t i = 3; i < image.rgba.size() && opaque; i += 4) opaque = image.rgba[i] == 255;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  return {texture, image.width, image.height, opaque, border};
+  return {texture, image.width, image.height, opaque, art.border, art.pivotX, art.pivotY};
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ SpriteTextures::SpriteTextures(SDL_Renderer* sdl, const std::map<std::string, ar
   for (const auto& [name, art] : sprites) {
     for (size_t i = 0; i < art.frames.size(); ++i) {
       const art::PixelImage& frame = art.frames[i];
-      SpriteTexture made = makeTexture(sdl, frame, name + "#" + frame.name, art.border);
+      SpriteTexture made = makeTexture(sdl, frame, name + "#" + frame.name, art);
       byName_[name + "#" + frame.name] = made;
       // Index names share the texture; a frame literally named "1" keeps its own entry.
       byName_.emplace(name + "#" + std::to_string(i), made);

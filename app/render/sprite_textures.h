@@ -22,6 +22,9 @@ struct SpriteTexture {
   bool opaque = false;
   /// Nine-slice border in source pixels, 0 when the sprite declares none (see pixel_art.h).
   int border = 0;
+  /// The point drawn at a world sprite's position: fractions across from the left, up from the bottom.
+  float pivotX = 0.5f;
+  float pivotY = 0.5f;
 };
 
 class SpriteTextures {

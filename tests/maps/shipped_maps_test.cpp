@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "art/fit_objects.h"
 #include "art/pixel_art.h"
 #include "art/tileset_art.h"
 #include "platform/scene/map_format.h"
@@ -141,6 +142,41 @@ TEST(ShippedMaps, TilesetPicturesAreOurSprites) {
         art::tilesetArt(fs::path(TW_ASSETS_DIR) / "sprites", tileset, true);
     EXPECT_TRUE(problems.empty()) << problems.front();
   }
+}
+
+// A class object whose picture grew is given the picture's size about the same centre, so the level
+// places it where it did; a plain picture (drawn at its size) and a turned object are left alone.
+TEST(FitObjects, ClassObjectsTakeTheirPicturesSizeAboutTheSameCentre) {
+  const fs::path dir = testing_support::freshTestFolder();
+  std::ofstream(dir / "t.tsj")
+      << R"({"name": "t", "tilewidth": 16, "tileheight": 32, "tilecount": 2, "tiles": [
+      {"id": 0, "type": "Walker", "image": "walker.png", "imagewidth": 16, "imageheight": 32},
+      {"id": 1, "image": "bush.png", "imagewidth": 32, "imageheight": 16}]})";
+  std::ofstream(dir / "m.tmj") << R"({"type": "map", "orientation": "orthogonal", "width": 10, "height": 10,
+      "tilewidth": 16, "tileheight": 16, "tilesets": [{"firstgid": 1, "source": "t.tsj"}], "layers": [
+      {"type": "group", "name": "G", "layers": [{"type": "objectgroup", "name": "Enemies", "objects": [
+        {"id": 1, "name": "W", "type": "Walker", "gid": 1, "x": 40, "y": 100, "width": 16, "height": 16},
+        {"id": 2, "name": "Bush", "type": "", "gid": 2, "x": 0, "y": 80, "width": 16, "height": 8},
+        {"id": 3, "name": "Turned", "type": "", "gid": 2147483649, "x": 0, "y": 60, "width": 16, "height": 16,
+         "rotation": 90}]}]}]})";
+  const TiledMap before = loadTiledMap((dir / "m.tmj").string(), dir.string());
+  const art::FitResult fit = art::fitObjectsToPictures(dir / "m.tmj");
+  EXPECT_TRUE(fit.problems.empty()) << fit.problems.front();
+  EXPECT_EQ(fit.fitted, 1);
+  const TiledMap after = loadTiledMap((dir / "m.tmj").string(), dir.string());
+  const auto& was = before.layers[0].layers[0].objects;
+  const auto& is = after.layers[0].layers[0].objects;
+  ASSERT_EQ(is.size(), 3u);
+  EXPECT_EQ(is[0].width, 16);
+  EXPECT_EQ(is[0].height, 32);
+  EXPECT_EQ(is[0].x + is[0].width / 2, was[0].x + was[0].width / 2);
+  EXPECT_EQ(is[0].y - is[0].height / 2, was[0].y - was[0].height / 2);
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(is[i].width, was[i].width) << is[i].name;
+    EXPECT_EQ(is[i].height, was[i].height) << is[i].name;
+    EXPECT_EQ(is[i].y, was[i].y) << is[i].name;
+  }
+  EXPECT_EQ(art::fitObjectsToPictures(dir / "m.tmj").fitted, 0) << "fitted once for good";
 }
 
 // A world changes its look by pointing its map at another terrain tileset: every tile id must mean

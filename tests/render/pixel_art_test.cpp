@@ -65,6 +65,8 @@ TEST(PixelArt, ErrorsNameFileAndLine) {
       {"# only a comment\n", 0, "no pixel rows"},
       {"border two\nx = #000000\nx\n", 1, "border: expected a whole number"},
       {"border 0\nx = #000000\nx\n", 1, "border: expected a whole number"},
+      {"pivot 0.5\nx = #000000\nx\n", 1, "pivot: expected two fractions"},
+      {"pivot 0.5 1.5\nx = #000000\nx\n", 1, "pivot: expected two fractions"},
   };
   for (const Case& c : cases) {
     try {

@@ -321,6 +321,29 @@ TEST(Renderer, CanvasTextsGetARimOfTheOppositeBrightness) {
   }
 }
 
+// Art pivoted at its feet stands on its position (its bottom edge there), mirrored or not; the runtime's
+// positions are the same either way.
+TEST_F(RendererTransforms, ArtPivotedAtItsFeetStandsOnItsPosition) {
+  std::ofstream(folder_ / "feet.txt") << "pivot 0.5 0\nr = #ff0000\nb = #0000ff\nrb\n";
+  const Color red = Color::fromBytes(255, 0, 0), blue = Color::fromBytes(0, 0, 255);
+  DrawSprite standing = sprite("feet", {0, 0});
+  standing.size = {4, 2};  // 40 x 20 pixels above the output centre (80, 45)
+  {
+    auto& out = draw({standing});
+    EXPECT_TRUE(sameColour(out.pixel(70, 40), red));
+    EXPECT_TRUE(sameColour(out.pixel(90, 30), blue));
+    EXPECT_TRUE(sameColour(out.pixel(70, 50), kSky)) << "nothing below its feet";
+  }
+  {
+    DrawSprite mirrored = standing;
+    mirrored.scale = {-1, 1};
+    auto& out = draw({mirrored});
+    EXPECT_TRUE(sameColour(out.pixel(70, 40), blue));
+    EXPECT_TRUE(sameColour(out.pixel(90, 40), red));
+    EXPECT_TRUE(sameColour(out.pixel(90, 50), kSky));
+  }
+}
+
 TEST_F(RendererTransforms, LetterboxBarsKeepTheCanvasAspect) {
   SoftwareTarget square(100, 100);
   DrawList list;
