@@ -74,7 +74,6 @@ void BossMovement::onFrame() {
 void Boss::describe(tw::TypeBuilder<Boss>& t) {
   describeEnemy(t);
   t.state("m_BossMovement", &Boss::m_BossMovement);
-  t.state("playerPartsInZone", &Boss::playerPartsInZone);
 }
 
 void Boss::onCreate() {
@@ -91,14 +90,11 @@ void Boss::touch(const tw::Contact& contact) {
 
 void Boss::onTriggerEnter(const tw::TriggerContact& contact) {
   if (!contact.other || !contact.other->tagContains(tags::Player) || !m_BossMovement) return;
-  ++playerPartsInZone;
   m_BossMovement->canMove = true;
 }
 
 void Boss::onTriggerExit(const tw::TriggerContact& contact) {
   if (!contact.other || !contact.other->tagContains(tags::Player) || !m_BossMovement) return;
-  // The player's colliders come and go one by one (its circle is off while it falls).
-  if (playerPartsInZone > 0 && --playerPartsInZone > 0) return;
   m_BossMovement->canMove = false;
   m_BossMovement->FreezeInput();
 }

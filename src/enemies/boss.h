@@ -46,8 +46,6 @@ class Boss : public Enemy {
 
  private:
   void touch(const tw::Contact& contact);
-  /// The player's colliders inside the zone: it has left when the last one has.
-  int32_t playerPartsInZone = 0;
 };
 
 }  // namespace game

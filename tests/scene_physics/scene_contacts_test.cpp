@@ -207,6 +207,42 @@ TEST(SceneContacts, DestroyingOneSideEndsTheContactForTheOtherAtOnce) {
   EXPECT_EQ(crate.count("end", "Ground"), 1);
 }
 
+// The same holds for an object of two colliders: its contact with the zone ends when its last collider
+// touching it goes, and the zone going ends it once, not once per collider.
+TEST(SceneContacts, DestroyedCollidersOfAnObjectEndItsContactAsOne) {
+  auto rt = loadPhysicsScene("two_colliders");
+  ContactLog& zone = logOf(*rt, "Zone");
+  GameObject& fallerObject = object(*rt, "Faller");
+  ASSERT_TRUE(runUntil(*rt, zone, "enter", "Faller"));
+  auto& body = *fallerObject.getComponent<RigidBody2D>();
+  body.setGravityScale(0.0f);
+  body.setVelocity({0, 0});
+  fallerObject.setPosition({6, 4, 0});  // both colliders well inside
+  runSteps(*rt, 3);
+
+  rt->destroyComponent(*fallerObject.getComponent<CircleCollider2D>());
+  runSteps(*rt, 3);
+  EXPECT_EQ(zone.count("exit", "Faller"), 0) << "its box is still inside";
+  rt->destroyComponent(*fallerObject.getComponent<BoxCollider2D>());
+  EXPECT_EQ(zone.count("exit", "Faller"), 1);
+  runSteps(*rt, 3);
+  EXPECT_EQ(zone.phaseRuns("Faller"), "enter stay exit");
+  EXPECT_EQ(zone.count("exit", "Faller"), 1);
+
+  auto again = loadPhysicsScene("two_colliders");
+  ContactLog& inside = logOf(*again, "Faller");
+  ASSERT_TRUE(runUntil(*again, inside, "enter", "Zone"));
+  GameObject& second = object(*again, "Faller");
+  second.getComponent<RigidBody2D>()->setGravityScale(0.0f);
+  second.getComponent<RigidBody2D>()->setVelocity({0, 0});
+  second.setPosition({6, 4, 0});
+  runSteps(*again, 3);
+  again->destroy(object(*again, "Zone"));
+  EXPECT_EQ(inside.count("exit", "Zone"), 1) << "one end for the object, not one per collider";
+  runSteps(*again, 3);
+  EXPECT_EQ(inside.count("exit", "Zone"), 1);
+}
+
 // Resting pairs whose bodies both sleep still persist every step to a listener that answers persist;
 // an object whose components answer only the begin is not called for them at all.
 TEST(SceneContacts, SleepingPairsPersistToListenersThatWantItAndCostNothingForOthers) {

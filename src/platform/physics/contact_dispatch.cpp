@@ -348,12 +348,44 @@ void ContactDispatch::dispatchStep(const PhysicsWorld& world) {
 
 void ContactDispatch::endContactsOf(uint64_t tag, Collider& gone, const std::vector<ContactEvent>& events) {
   // The last step's events list every pair still touching: those contacts end now, for the survivor.
+  // An object's colliders touch another object as one, as in the world's own events: the contact
+  // goes on while another collider of the gone one's object touches the survivor's object, and a
+  // survivor object that touched it with two colliders hears one end.
+  const GameObject* goneObject = &gone.gameObject();
+  const size_t firstOfThese = pendingEnds_.size();
   for (const ContactEvent& ev : events) {
     if (ev.phase == ContactPhase::End) continue;
     const uint64_t other = ev.userA == tag ? ev.userB : ev.userB == tag ? ev.userA : 0;
-    if (other) pendingEnds_.push_back({other, ev.isTrigger, &gone});
+    if (!other) continue;
+    if (const Listener* survivor = listenerOf(other)) {
+      if (stillTouches(tag, goneObject, survivor->object, ev.isTrigger, events)) continue;
+      const auto sameObject = [&](const PendingEnd& end) {
+        const Listener* told = listenerOf(end.survivor);
+        return told && told->object == survivor->object && end.trigger == ev.isTrigger;
+      };
+      if (std::any_of(pendingEnds_.begin() + static_cast<std::ptrdiff_t>(firstOfThese), pendingEnds_.end(),
+                      sameObject))
+        continue;
+    }
+    pendingEnds_.push_back({other, ev.isTrigger, &gone});
   }
   if (!dispatching_) deliverPendingEnds();
+}
+
+bool ContactDispatch::stillTouches(uint64_t goneTag, const GameObject* goneObject, const GameObject* survivor,
+                                   bool trigger, const std::vector<ContactEvent>& events) {
+  for (const ContactEvent& ev : events) {
+    if (ev.phase == ContactPhase::End || ev.isTrigger != trigger || ev.userA == goneTag ||
+        ev.userB == goneTag)
+      continue;
+    const Listener* a = listenerOf(ev.userA);
+    const Listener* b = listenerOf(ev.userB);
+    if (!a || !b) continue;
+    if ((a->object == goneObject && b->object == survivor) ||
+        (b->object == goneObject && a->object == survivor))
+      return true;
+  }
+  return false;
 }
 
 void ContactDispatch::deliverPendingEnds() {

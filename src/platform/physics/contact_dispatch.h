@@ -50,9 +50,10 @@ class ContactDispatch {
 
   /// Hands out the events of the world's last step, then the ends queued while it ran.
   void dispatchStep(const PhysicsWorld& world);
-  /// The collider `tag` is going (`gone`, whose memory lasts until the frame's end): every collider
-  /// the world's last step found it touching hears the end of the contact now, or after the step's
-  /// events when they are being handed out.
+  /// The collider `tag` is going (`gone`, whose memory lasts until the frame's end): every object the
+  /// world's last step found it touching hears the end of the contact now, or after the step's events
+  /// when they are being handed out; not while another collider of its object still touches that
+  /// object (its colliders touch as one), and once for an object it touched with several colliders.
   void endContactsOf(uint64_t tag, Collider& gone, const std::vector<ContactEvent>& events);
 
   /// Contact and trigger moments handed to objects so far: one per object that answers the phase of
@@ -138,6 +139,9 @@ class ContactDispatch {
   void dispatchEvents(const PhysicsWorld& world);
   void checkedDispatch(const PhysicsWorld& world);
   void deliverPendingEnds();
+  /// Whether another collider of `goneObject` than `goneTag` touched `survivor` in the last step.
+  bool stillTouches(uint64_t goneTag, const GameObject* goneObject, const GameObject* survivor, bool trigger,
+                    const std::vector<ContactEvent>& events);
   /// Hands one side of an event to the objects of `to` that answer its phase; `other` and its object
   /// are the other side (a collider destroyed this frame still has its memory).
   void deliver(ContactPhase phase, bool trigger, Listener& to, Collider& other, GameObject& otherObject,
