@@ -73,7 +73,7 @@ TEST(WorldProof, TheFirstWorldFromItsSpawnPointToTheCompletePanel) {
 }
 
 TEST(WorldProof, NextOnTheLastWorldsCompletePanelEndsTheGameAtTheMenu) {
-  const json dump = play("world05_complete.txt", 5380, "", "WORLD 05");
+  const json dump = play("world05_complete.txt", 5300, "", "WORLD 05");
   ASSERT_FALSE(dump.is_discarded());
   EXPECT_EQ(dump["scene"], "Main Menu");
   EXPECT_EQ(saved(dump, "WORLD05loadScene"), "WORLD 05");
