@@ -195,6 +195,26 @@ TEST_F(SqliteStoreFile, ABatchThatWritesNothingTakesNoLock) {
   EXPECT_TRUE(log.entries().empty()) << errorText();
 }
 
+// A start reads the store and writes nothing to it (a write at every start costs a synced transaction);
+// the folder is still tried for writes, and the trial leaves nothing behind.
+TEST_F(SqliteStoreFile, OpeningASavedStoreLeavesItsFileAsItWas) {
+  open()->setInt("hp", 5);
+  const std::string saved = readBytes(path);
+  const auto writeTime = fs::last_write_time(path);
+  {
+    auto prefs = open();
+    EXPECT_EQ(prefs->getInt("hp"), 5);
+    EXPECT_EQ(readBytes(path), saved);
+    EXPECT_EQ(fs::last_write_time(path), writeTime);
+    prefs->setInt("hp", 6);
+  }
+  EXPECT_EQ(open()->getInt("hp"), 6);
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) files += entry.path() != path;
+  EXPECT_EQ(files, 0u);
+  EXPECT_TRUE(log.entries().empty()) << errorText();
+}
+
 TEST_F(SqliteStoreFile, ATableWithoutAUniqueKeyIsRebuiltKeepingTheNewestValues) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);

@@ -1,8 +1,12 @@
 #include "platform/services/sqlite_preferences.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -180,12 +184,35 @@ Db openFile(const std::string& path) {
   return db;
 }
 
-// Makes an opened file ready for writes. The user_version write also proves at open time that the file
-// and its folder (where the journal goes) are writable, rather than failing on the first setting saved.
+int userVersion(sqlite3* db) {
+  int rc = 0;
+  Stmt stmt = prepare(db, "PRAGMA user_version", &rc);
+  if (rc != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW) return -1;
+  return sqlite3_column_int(stmt.get(), 0);
+}
+
+// The folder takes the journal of every write: a file made there and removed at once proves it can.
+void proveFolderWritable(const std::string& path) {
+  const std::string probe = path + "-probe-" + std::to_string(::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) failOpen(path, "its folder does not take new files: " + std::string(std::strerror(errno)));
+  ::close(fd);
+  ::unlink(probe.c_str());
+}
+
+// Makes an opened file ready for writes, proving at open time that the file and its folder (where the
+// journal goes) are writable, rather than failing on the first setting saved. A new file gets the
+// table and its version written (that write is the proof); a file that has them is not written at
+// every start (a journalled, synced transaction, some milliseconds of each start) and its folder is
+// tried with a file instead.
 void prepareForWrites(sqlite3* db, const std::string& path) {
   exec(db, path, "PRAGMA journal_mode = DELETE");
   exec(db, path, "PRAGMA synchronous = FULL");
   exec(db, path, kCreateTable);
+  if (userVersion(db) == 1) {
+    proveFolderWritable(path);
+    return;
+  }
   exec(db, path, "PRAGMA user_version = 1");
 }
 
