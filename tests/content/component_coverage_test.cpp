@@ -33,8 +33,8 @@ const fs::path kAssets = TW_ASSETS_DIR;
 
 // Kinds the levels do not place yet; each must leave this list when a shipped scene starts using it.
 const std::set<std::string> kNotYetPlaced = {
-    "CatThwomp",  "Fireball", "Firebar",       "FirebarOnOffBlock", "LavaBubble",
-    "OnOffBlock", "PSwitch",  "SmallFireball", "doudong",           "UsedBlock",
+    "doudong",
+    "UsedBlock",
 };
 
 json readJson(const fs::path& file) {

@@ -1,7 +1,8 @@
-// The first world played headless from the command line, across its scene loads: from the spawn point
-// through two flag poles and castles into the castle section and its keeper, up to the complete panel; and,
-// separately, three deaths in a gap with two restarts and a way out through the restart panel.
-// The saved keys are read from the dump.
+// The first two worlds played headless from the command line, across their scene loads: from the spawn
+// point through two flag poles and castles into the castle section and its goal, up to the complete
+// panel and its share button; three deaths in a gap with two restarts and a way out through the restart
+// panel; the menu's world buttons and share icons; the pause panel's world name in every level.
+// The saved keys, texts and shared messages are read from the dump.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "temp_folder.h"
 
@@ -50,6 +52,22 @@ int countLines(const json& dump, const std::string& text) {
   return n;
 }
 
+// The first part of every message shared in the run (before the store links).
+std::vector<std::string> sharedGreetings(const json& dump) {
+  std::vector<std::string> out;
+  for (const json& line : dump["log"]) {
+    const std::string text = line["text"];
+    if (text.rfind("share: ", 0) == 0) out.push_back(text.substr(7, text.find("Android: ") - 7));
+  }
+  return out;
+}
+
+std::string textOf(const json& dump, const std::string& path) {
+  for (const json& c : object(dump, path)["components"])
+    if (c["fields"].contains("text")) return c["fields"]["text"];
+  return "";
+}
+
 TEST(WorldProof, TheFirstWorldFromItsSpawnPointToTheCompletePanel) {
   const json dump = play("world01_complete.txt", 3300);
   ASSERT_FALSE(dump.is_discarded());
@@ -70,10 +88,64 @@ TEST(WorldProof, TheFirstWorldFromItsSpawnPointToTheCompletePanel) {
   EXPECT_EQ(saved(dump, "WORLD01-3SpawnPointIdx"), 2);  // the castle's checkpoint stays after completion
   EXPECT_EQ(saved(dump, "WorldReached"), 2);
   EXPECT_EQ(saved(dump, "WORLD02loadScene"), "WORLD 02");
+  // The panel's share button names the world and its best result.
+  EXPECT_EQ(sharedGreetings(dump), std::vector<std::string>{"已经通关WORLD 01\nwith 3 lives.\n"});
+}
+
+TEST(WorldProof, TheSecondWorldFromItsSpawnPointToTheCompletePanel) {
+  const json dump = play("world02_complete.txt", 2924, "", "WORLD 02");
+  ASSERT_FALSE(dump.is_discarded());
+  EXPECT_EQ(dump["scene"], "WORLD 02-3");
+  EXPECT_EQ(textOf(dump, "Canvas/Complete Panel/Result"), "你已成功通关\nWORLD 02\n使用 3 条命.");
+  EXPECT_EQ(countLines(dump, "死亡"), 0);
+  EXPECT_EQ(saved(dump, "WORLD02loadScene"), "WORLD 02");
+  EXPECT_EQ(saved(dump, "WORLD02HighestLives"), 3);
+  EXPECT_EQ(saved(dump, "WorldReached"), 3);
+  EXPECT_EQ(saved(dump, "WORLD03loadScene"), "WORLD 03");
+  EXPECT_EQ(sharedGreetings(dump), std::vector<std::string>{"已经通关WORLD 02\nwith 3 lives.\n"});
+}
+
+// A fresh menu opens worlds 1 to 4 (its start stores 4 as the furthest world) and locks world 5; each
+// share icon names its own world, as cleared below the furthest world and as too hard from it on. The
+// locked world's video opens it, and a second tap starts it.
+TEST(WorldProof, TheMenuOpensWorldsAndSharesEachByName) {
+  const json before = play("menu_worlds.txt", 58, "", "Main Menu");
+  ASSERT_FALSE(before.is_discarded());
+  for (int world = 1; world <= 5; ++world)
+    EXPECT_EQ(object(before, "Canvas/Panelworld/WORLD 0" + std::to_string(world) + "/Lock")["active"],
+              world == 5)
+        << "world " << world;
+  EXPECT_EQ(sharedGreetings(before), (std::vector<std::string>{
+                                         "已经通关WORLD 01\nwith 0 lives.\n",
+                                         "已经通关WORLD 02\nwith 0 lives.\n",
+                                         "已经通关WORLD 03\nwith 0 lives.\n",
+                                         "This game is too hard!!!\nI haven't completed WORLD 04.\n",
+                                         "This game is too hard!!!\nI haven't completed WORLD 05.\n",
+                                     }));
+  const json opened = play("menu_worlds.txt", 250, "", "Main Menu");
+  EXPECT_EQ(opened["scene"], "Main Menu");
+  EXPECT_EQ(object(opened, "Canvas/Panelworld/WORLD 05/Lock")["active"], false);
+  EXPECT_EQ(saved(opened, "WorldReached"), 5);
+  EXPECT_EQ(play("menu_worlds.txt", 330, "", "Main Menu")["scene"], "WORLD 05");
+}
+
+// The pause panel of every section and room names its world.
+TEST(WorldProof, ThePausePanelNamesTheWorldOfEveryLevel) {
+  const std::vector<std::string> names = {"关卡一", "关卡二", "关卡三", "关卡四", "关卡五"};
+  int levels = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(TW_ASSETS_DIR) / "scenes")) {
+    const std::string scene = entry.path().stem().string();
+    if (scene.rfind("WORLD 0", 0) != 0) continue;
+    const json dump = play("pause_at_start.txt", 8, "", scene);
+    ASSERT_FALSE(dump.is_discarded()) << scene;
+    EXPECT_EQ(textOf(dump, "Canvas/Pause Panel/World"), names[static_cast<size_t>(scene[7] - '1')]) << scene;
+    ++levels;
+  }
+  EXPECT_GE(levels, 15);
 }
 
 TEST(WorldProof, NextOnTheLastWorldsCompletePanelEndsTheGameAtTheMenu) {
-  const json dump = play("world05_complete.txt", 5380, "", "WORLD 05");
+  const json dump = play("world05_complete.txt", 5300, "", "WORLD 05");
   ASSERT_FALSE(dump.is_discarded());
   EXPECT_EQ(dump["scene"], "Main Menu");
   EXPECT_EQ(saved(dump, "WORLD05loadScene"), "WORLD 05");
