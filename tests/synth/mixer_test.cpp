@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -39,11 +40,11 @@ const Cue kBusyMoment[] = {
 };
 
 // Renders the busy moment, in device-sized blocks, to 16-bit samples.
-std::vector<int16_t> renderBusyMoment(const MixSettings& settings) {
+std::vector<int16_t> renderBusyMoment(const MixSettings& settings, const std::string& music = "level_theme") {
   Mixer mixer(settings);
   std::map<std::string, int> ids;
   for (const auto& [name, clip] : shippedSounds()) ids[name] = mixer.addClip(clip.samples);
-  mixer.setGain(mixer.start(ids.at("level_theme"), true), 0.35f);
+  mixer.setGain(mixer.start(ids.at(music), true), 0.35f);
   constexpr size_t kBlock = 441;  // 10 ms
   std::vector<int16_t> out(static_cast<size_t>(1.5 * kRate));
   size_t cue = 0;
@@ -84,6 +85,26 @@ TEST(Mix, ABusyMomentNeverClips) {
   EXPECT_EQ(gameClipped, 0u);
   EXPECT_LE(peak(game), static_cast<int>(MixSettings{}.ceiling * 32767.0f) + 1);
   EXPECT_GT(peak(game), 16384) << "held under full scale, not turned to a whisper";
+}
+
+// Every world's music leaves the same room as the first world's: about as loud (a world is not
+// suddenly louder or fainter than the one before), and the busy moment over it is held under full scale.
+TEST(Mix, EveryWorldsMusicIsAboutAsLoudAsTheFirstsAndLeavesTheSameRoom) {
+  auto loudness = [](const std::vector<int16_t>& samples) {
+    double sum = 0;
+    for (int16_t s : samples) sum += static_cast<double>(s) * s;
+    return std::sqrt(sum / static_cast<double>(samples.size()));
+  };
+  const double first = loudness(shippedSounds().at("level_theme").samples);
+  for (const char* music :
+       {"world02_theme", "world03_theme", "world04_theme", "world05_theme", "castle_level_theme"}) {
+    const double ratio = loudness(shippedSounds().at(music).samples) / first;
+    EXPECT_GT(ratio, 0.5) << music << " is much fainter than the first world's music";
+    EXPECT_LT(ratio, 2.0) << music << " is much louder than the first world's music";
+    const std::vector<int16_t> game = renderBusyMoment(MixSettings{}, music);
+    EXPECT_EQ(atFullScale(game), 0u) << music;
+    EXPECT_LE(peak(game), static_cast<int>(MixSettings{}.ceiling * 32767.0f) + 1) << music;
+  }
 }
 
 TEST(Mix, ALoneSoundPassesUntouchedButForTheHeadroom) {

@@ -1,7 +1,10 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_system.h"
@@ -89,17 +92,32 @@ GameObject* GameObject::root() {
   return o;
 }
 
+namespace {
+// The very same bits: writing them again changes nothing (a -0 over a 0 or a NaN does).
+bool sameBits(const Vec3& a, const Vec3& b) {
+  return std::memcmp(&a, &b, sizeof(Vec3)) == 0;
+}
+bool sameBits(float a, float b) {
+  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+}  // namespace
+
+// Code often writes a transform every step with what it already holds (a facing, a resting place):
+// such a write moves nothing, so neither physics nor visibility hears of it.
 void GameObject::setLocalPosition(Vec3 p) {
+  if (sameBits(localPosition_, p)) return;
   localPosition_ = p;
   touchTransform();
 }
 
 void GameObject::setLocalRotation(float degrees) {
+  if (sameBits(localRotation_, degrees)) return;
   localRotation_ = degrees;
   touchTransform();
 }
 
 void GameObject::setLocalScale(Vec3 s) {
+  if (sameBits(localScale_, s)) return;
   localScale_ = s;
   touchTransform();
 }

@@ -135,7 +135,7 @@ void VisibilitySystem::placeInColumns(uint32_t slot) {
     return;
   }
   for (int c = columnOf(e.bounds.minX), last = columnOf(e.bounds.maxX); c <= last; ++c) {
-    columns_[c].push_back({slot, e.generation});
+    columns_[c].push_back({slot, e.generation, e.bounds});
     ++columnItems_;
   }
 }
@@ -155,7 +155,7 @@ void VisibilitySystem::rebuildColumns() {
     const Entry& e = entries_[slot];
     if (!e.renderer || e.moving) continue;
     for (int c = columnOf(e.bounds.minX), last = columnOf(e.bounds.maxX); c <= last; ++c) {
-      columns_[c].push_back({slot, e.generation});
+      columns_[c].push_back({slot, e.generation, e.bounds});
       ++columnItems_;
     }
   }
@@ -183,8 +183,9 @@ void VisibilitySystem::update(Runtime& rt) {
     };
     auto seeColumn = [&](const std::vector<ColumnItem>& items) {
       for (const ColumnItem& item : items) {
+        if (!overlaps(item.bounds)) continue;
         const Entry& e = entries_[item.slot];
-        if (e.generation == item.generation && !e.moving && overlaps(e.bounds)) see(*e.renderer);
+        if (e.generation == item.generation && !e.moving) see(*e.renderer);
       }
     };
     const int first = columnOf(cameraMin_.x), last = columnOf(cameraMax_.x);

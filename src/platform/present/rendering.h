@@ -92,9 +92,12 @@ class VisibilitySystem final : public MoveListener {
     bool moving = false;
     Bounds bounds;  // where it was put in the columns, for static entries
   };
+  // An entry's place in a column, with its bounds beside it: an update reads the column in a row and
+  // looks up only the entries in view.
   struct ColumnItem {
     uint32_t slot;
     uint32_t generation;
+    Bounds bounds;
   };
 
   void placeInColumns(uint32_t slot);
