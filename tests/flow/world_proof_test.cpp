@@ -121,9 +121,8 @@ TEST(WorldProof, TheSecondWorldFromItsSpawnPointToTheCompletePanel) {
 
 // The whole game from a fresh data folder: the menu, then every world by its own whole-world proof,
 // each started when its main scene first runs (after every key is let go), to world 5's complete
-// panel; its Next opens the menu. The saved progress is read back from the data folder's store.
+// panel; its Next opens the menu. The saved progress is read from the data folder's store.
 TEST(WorldProof, TheWholeGameFromAFreshDataFolderToTheLastPanel) {
-  const fs::path data = tw::testing_support::freshTestFolder() / "data";
   std::string worlds;
   for (int world = 1; world <= 5; ++world) {
     const std::string scene = "WORLD 0" + std::to_string(world);
@@ -133,27 +132,31 @@ TEST(WorldProof, TheWholeGameFromAFreshDataFolderToTheLastPanel) {
               (kProofs / ("world0" + std::to_string(world) + "_complete.txt")).string() + "'";
   }
   const auto run = [&](int frames) {
-    return playIn(data, "menu_to_world01.txt", frames, worlds, "Main Menu");
+    return playIn(tw::testing_support::freshTestFolder() / "data", "menu_to_world01.txt", frames, worlds,
+                  "Main Menu");
   };
-  const json last = run(20841);
-  ASSERT_FALSE(last.is_discarded());
-  EXPECT_EQ(last["scene"], "WORLD 05-3");
-  EXPECT_EQ(textOf(last, "Canvas/Complete Panel/Result"), "你已成功通关\nWORLD 05\n使用 3 条命.");
-  EXPECT_EQ(countLines(last, "死亡"), 0);
+  // Played well past the end: the menu runs again, and what the data folder holds.
+  const json end = run(25000);
+  ASSERT_FALSE(end.is_discarded());
+  EXPECT_EQ(end["scene"], "Main Menu");
+  EXPECT_EQ(countLines(end, "死亡"), 0);
   for (int world = 1; world <= 5; ++world) {
     const std::string key = "WORLD0" + std::to_string(world);
-    EXPECT_EQ(saved(last, key + "HighestLives"), 3) << key;
-    EXPECT_EQ(saved(last, key + "loadScene"), "WORLD 0" + std::to_string(world)) << key;
+    EXPECT_EQ(saved(end, key + "HighestLives"), 3) << key;
+    EXPECT_EQ(saved(end, key + "loadScene"), "WORLD 0" + std::to_string(world)) << key;
   }
+  EXPECT_EQ(saved(end, "WorldReached"), 4);  // the menu's start sets it so, as at every start
+  EXPECT_TRUE(saved(end, "MainMenuloadScene").is_null());
+  // The frame before the menu came back: world 5's complete panel, the last one of the game.
+  int menuFrame = 0;
+  for (const json& line : end["log"])
+    if (line["text"] == "awake") menuFrame = line["frame"];
+  const json last = run(menuFrame - 1);
+  ASSERT_FALSE(last.is_discarded());
+  EXPECT_EQ(last["scene"], "WORLD 05-3");
+  EXPECT_EQ(object(last, "Canvas/Complete Panel")["active"], true);
+  EXPECT_EQ(textOf(last, "Canvas/Complete Panel/Result"), "你已成功通关\nWORLD 05\n使用 3 条命.");
   EXPECT_EQ(saved(last, "WorldReached"), 5);
-  // A fresh folder again, played on past Next: the menu opens, and its start sets the furthest world
-  // back to 4 as it does at every start; the best results stay.
-  fs::remove_all(data);
-  const json menu = run(20920);
-  EXPECT_EQ(menu["scene"], "Main Menu");
-  EXPECT_EQ(saved(menu, "WorldReached"), 4);
-  EXPECT_EQ(saved(menu, "WORLD05HighestLives"), 3);
-  EXPECT_TRUE(saved(menu, "MainMenuloadScene").is_null());
 }
 
 // A fresh menu opens worlds 1 to 4 (its start stores 4 as the furthest world) and locks world 5; each
