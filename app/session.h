@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,11 @@ class RunFrontEnd : public tw::FrontEnd {
 
 class Session {
  public:
-  /// Opens preferences, applies --pref, sets the wall clock, loads the first scene.
+  /// Opens preferences, applies --pref, sets the wall clock, loads the first scene. `beforeFirstScene`
+  /// runs when the runtime and its front-end are there and no scene is yet (the phone hands over its
+  /// host there, so even the first scene's requests reach the activity).
   /// Throws tw::SceneError, UsageError or std::runtime_error with a clear message.
-  explicit Session(const Options& options);
+  explicit Session(const Options& options, const std::function<void(Session&)>& beforeFirstScene = {});
   ~Session();
 
   tw::Runtime& runtime() { return *runtime_; }
@@ -76,6 +79,13 @@ class Session {
   std::unique_ptr<tw::Runtime> runtime_;
   std::unique_ptr<RunFrontEnd> frontEnd_;
   tw::InputScript script_;
+  /// The --input-from-scene scripts, each with the frame its count starts from once its scene ran.
+  struct SceneScriptRun {
+    std::string scene;
+    tw::InputScript script;
+    std::optional<uint64_t> start;
+  };
+  std::vector<SceneScriptRun> sceneScripts_;
   std::ofstream record_;
   std::unique_ptr<tw::ScriptRecorder> recorder_;
   std::function<void(tw::Runtime&)> beforeTick_;
