@@ -89,7 +89,8 @@ std::string assetsFolder(const Options& o) {
   return TW_ASSETS_DIR;
 }
 
-Session::Session(const Options& options) : options_(options) {
+Session::Session(const Options& options, const std::function<void(Session&)>& beforeFirstScene)
+    : options_(options) {
   tw::registerPlatformComponents(registry_);
   game::registerGameComponents(registry_);
   const std::string assets = assetsFolder(options_);
@@ -139,6 +140,7 @@ Session::Session(const Options& options) : options_(options) {
     s.dpi = static_cast<float>(options_.dpi);
   }
   showOn(options_.width, options_.height);
+  if (beforeFirstScene) beforeFirstScene(*this);
   rt.loadSceneNow(options_.scene.empty() ? firstScene(assets) : options_.scene);
 }
 

@@ -46,9 +46,11 @@ class RunFrontEnd : public tw::FrontEnd {
 
 class Session {
  public:
-  /// Opens preferences, applies --pref, sets the wall clock, loads the first scene.
+  /// Opens preferences, applies --pref, sets the wall clock, loads the first scene. `beforeFirstScene`
+  /// runs when the runtime and its front-end are there and no scene is yet (the phone hands over its
+  /// host there, so even the first scene's requests reach the activity).
   /// Throws tw::SceneError, UsageError or std::runtime_error with a clear message.
-  explicit Session(const Options& options);
+  explicit Session(const Options& options, const std::function<void(Session&)>& beforeFirstScene = {});
   ~Session();
 
   tw::Runtime& runtime() { return *runtime_; }

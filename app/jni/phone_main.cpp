@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,39 +34,53 @@ void chooseFont(const std::string& assets) {
   }
 }
 
-// The activity as the session's host for as long as this lives, also when the play ends in an error.
+// The activity as the session's host while the game plays.
 class PhoneHost {
  public:
   PhoneHost(app::Session& session, JNIEnv* env, jclass activity)
-      : session_(session), host_(env, activity, session.runtime().log()) {
-    session_.frontEnd().useHost(&host_);
-    session_.beforeEachTick([this](tw::Runtime& rt) { host_.postReceived(rt); });
+      : host_(env, activity, session.runtime().log()) {
+    session.frontEnd().useHost(&host_);
+    session.beforeEachTick([this](tw::Runtime& rt) { host_.postReceived(rt); });
     // The activity may have measured its display before this library listened: it says it again.
     host_.call("sendSafeArea", {});
   }
-  ~PhoneHost() {
-    session_.beforeEachTick({});
-    session_.frontEnd().useHost(nullptr);
-  }
-  PhoneHost(const PhoneHost&) = delete;
-  PhoneHost& operator=(const PhoneHost&) = delete;
 
  private:
-  app::Session& session_;
   app::JniHost host_;
 };
 
-int play(app::Session& session) {
+// Hands the session back to the stand-in host before it goes, also when the play ends in an error:
+// the run's last moments must not reach a host that is gone, and the host logs into the run's log.
+class Detach {
+ public:
+  Detach(app::Session& session, std::optional<PhoneHost>& phone) : session_(session), phone_(phone) {}
+  ~Detach() {
+    session_.beforeEachTick({});
+    session_.frontEnd().useHost(nullptr);
+    phone_.reset();
+  }
+  Detach(const Detach&) = delete;
+  Detach& operator=(const Detach&) = delete;
+
+ private:
+  app::Session& session_;
+  std::optional<PhoneHost>& phone_;
+};
+
+int play(const app::Options& options) {
   auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
   auto activity = static_cast<jobject>(SDL_AndroidGetActivity());
   if (!env || !activity) {
-    session.runtime().log().error("host: no activity to call");
-    return app::runDesktop(session);
+    SDL_Log("trapworlds: no activity to host the game");
+    return 1;
   }
   jclass type = env->GetObjectClass(activity);
   env->DeleteLocalRef(activity);
-  PhoneHost host(session, env, type);
+  // Made before the first scene, so even its requests reach the activity.
+  std::optional<PhoneHost> phone;
+  app::Session session(options, [&](app::Session& s) { phone.emplace(s, env, type); });
   env->DeleteLocalRef(type);
+  const Detach detach(session, phone);
   return app::runDesktop(session);
 }
 
@@ -75,8 +90,7 @@ int main(int argc, char* argv[]) {
   try {
     const app::Options options = app::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     chooseFont(app::assetsFolder(options));
-    app::Session session(options);
-    return play(session);
+    return play(options);
   } catch (const std::exception& e) {
     SDL_Log("trapworlds: %s", e.what());
     return 1;

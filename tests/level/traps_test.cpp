@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game_support/game_runtime.h"
 #include "level/brick_block.h"
@@ -48,6 +51,32 @@ class TrapsTest : public ::testing::Test {
   std::unique_ptr<tw::Runtime> rt;
   int made = 0;
 };
+
+// A trap missing what it works with says which part, once, and stops; the rest of the level runs.
+TEST(TrapsMissingParts, EachTrapNamesItsMissingPartOnceAndStops) {
+  auto rt = makeGameRuntime();
+  rt->loadSceneNow("traps_missing_parts");
+  for (int i = 0; i < 3; ++i) rt->tick(kFrame);
+  const std::string scene = " in scene \"traps_missing_parts\": missing ";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Falling Ground", "GroundFallingTrap on Falling Ground" + scene + "a RigidBody2D on Falling Ground"},
+      {"Breaking Platform",
+       "PlatformBreakingTrap on Breaking Platform" + scene + "child \"Right\" of Breaking Platform"},
+      {"Brick Trap", "BrickFallingTrap on Brick Trap" + scene + "child \"Brick\" of Brick Trap"},
+      {"Spike", "SpikeTrap on Spike" + scene + "a SpriteRenderer on Spike"}};
+  std::vector<std::string> errors;
+  for (const auto& e : rt->log().entries())
+    if (e.level == tw::LogLevel::Error) errors.emplace_back(e.text);
+  ASSERT_EQ(errors.size(), cases.size());
+  for (const auto& [name, line] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), line), 1);
+    // The trap is off; its colliders and bodies are not.
+    for (const auto& c : rt->find(name)->components())
+      EXPECT_EQ(c->enabled(), c->type().name.find("Trap") == std::string::npos) << c->type().name;
+  }
+  EXPECT_TRUE(rt->find("Whole Spike")->getComponent<SpikeTrap>()->enabled());
+}
 
 TEST_F(TrapsTest, AFallingPieceDropsOnTheStepAfterALandingAndNeverWhenTouchedFromBelowOrTheSide) {
   EXPECT_FALSE(dynamic("Falling Ground"));  // made static whatever the scene said

@@ -237,11 +237,14 @@ Collider* Physics2D::colliderOf(ColliderId id) const {
 
 // --- The step ------------------------------------------------------------------------------------
 
+void Physics2D::fusePendingStatics() {
+  if (!mergePending_) return;
+  world_->mergeStaticColliders();
+  mergePending_ = false;
+}
+
 void Physics2D::step(float dt) {
-  if (mergePending_) {
-    world_->mergeStaticColliders();
-    mergePending_ = false;
-  }
+  fusePendingStatics();
   syncBeforeStep();
   world_->step(dt);
   writeBack();

@@ -28,6 +28,9 @@ class Physics2D {
   /// Moves bodies whose objects code moved, steps the world by `dt`, writes poses back and
   /// dispatches the contacts of the step.
   void step(float dt);
+  /// Fuses the static tile colliders added since the last step now (a new scene's, once it is built)
+  /// rather than in the first step, so the level's first frame does not carry that work.
+  void fusePendingStatics();
   /// Code wrote the transform or layer of an object it watches (GameObject::watchTransform), or of
   /// one of its ancestors.
   void transformTouched(GameObject& object);

@@ -2,6 +2,7 @@
 
 #include "platform/core/object_store.h"
 #include "platform/core/runtime.h"
+#include "platform/physics/physics_system.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/scene_loader.h"
 
@@ -36,6 +37,7 @@ void SceneManager::loadSceneNow(const std::string& name) {
   activeScene_ = name;
   loader.buildScene(parsed);
   scenery_ = parsed.map ? sceneryOf(*parsed.map) : SceneScenery{};
+  if (Physics2D* physics = runtime_.physics()) physics->fusePendingStatics();
 }
 
 void SceneManager::checkScene(const std::string& name) {
@@ -71,6 +73,7 @@ void SceneManager::performRequestedLoad() {
   activeScene_ = name;
   loader.buildScene(parsed);
   scenery_ = parsed.map ? sceneryOf(*parsed.map) : SceneScenery{};
+  if (Physics2D* physics = runtime_.physics()) physics->fusePendingStatics();
 }
 
 void SceneManager::unloadScene() {
