@@ -125,7 +125,7 @@ class DesktopLoop : public tw::FrontEnd {
   void run() {
     const Options& o = session_.options();
     // Scripted runs (a frame count or an input script) step a fixed real time, so they replay exactly.
-    const bool scripted = o.frames.has_value() || !o.inputFile.empty();
+    const bool scripted = o.frames.has_value() || !o.inputFile.empty() || !o.sceneScripts.empty();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t last = SDL_GetPerformanceCounter();
     for (uint64_t frame = 0; running_ && !rt_.app().quitRequested() && (!o.frames || frame < *o.frames);

@@ -74,6 +74,13 @@ const std::string& path(const std::string& flag, const std::string& text) {
   return text;
 }
 
+SceneScript sceneScript(const std::string& text) {
+  const size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+    throw UsageError("--input-from-scene: expected SCENE=FILE, found \"" + text + "\"");
+  return {text.substr(0, eq), text.substr(eq + 1)};
+}
+
 PrefArgument pref(const std::string& text) {
   const size_t eq = text.find('=');
   const size_t colon = eq == std::string::npos ? std::string::npos : text.find(':', eq);
@@ -127,6 +134,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       if (!(o.fps >= 1 && o.fps <= 1000)) throw UsageError("--fps: must be from 1 to 1000");
     } else if (a == "--input")
       o.inputFile = path(a, value());
+    else if (a == "--input-from-scene")
+      o.sceneScripts.push_back(sceneScript(value()));
     else if (a == "--record")
       o.recordFile = path(a, value());
     else if (a == "--data-dir")
@@ -199,10 +208,13 @@ const char* usageText() {
          "                  [--screenshot-every N DIR] [--log FILE] [--seed N] [--assets DIR]\n"
          "                  [--memory-prefs] [--debug] [--size WxH] [--safe-area L,T,R,B] [--dpi N]\n"
          "                  [--platform desktop|android] [--app-id ID] [--record FILE]\n"
+         "                  [--input-from-scene SCENE=FILE]...\n"
          "Without --headless a window opens (keys: arrows/WASD move and crouch, Space/Z/Up jump,\n"
          "Shift/X dash, C fire, V invincibility, B shield, Enter submit, Escape pause, F11 fullscreen,\n"
          "F3 debug overlay).\n"
          "--record FILE writes the session as an input script that --input replays to the same frames.\n"
+         "--input-from-scene SCENE=FILE (repeatable) plays FILE from the frame SCENE first runs, its frame\n"
+         "numbers counted from there: a whole game played as the proofs of its parts.\n"
          "--safe-area gives the display's insets in pixels (a notch, rounded corners): on-screen controls\n"
          "and panels keep inside them. --dpi N gives the display's pixels per inch: buttons are then at\n"
          "least 9 mm across. A replay needs the --size, --safe-area and --dpi of its recording.\n"

@@ -22,6 +22,13 @@ struct PrefArgument {
   tw::PrefValue value;
 };
 
+/// --input-from-scene SCENE=FILE: an input script that starts when its scene first runs; its frame
+/// numbers count from the frame before that one, as a script given with --input counts from the start.
+struct SceneScript {
+  std::string scene;
+  std::string file;
+};
+
 struct Options {
   bool headless = false;
   bool help = false;
@@ -29,6 +36,7 @@ struct Options {
   std::optional<uint64_t> frames;
   double fps = 60.0;
   std::string inputFile;
+  std::vector<SceneScript> sceneScripts;
   std::string recordFile;  // empty: no recording
   std::string dataDir;     // empty: the user's data folder
   std::optional<double> now;

@@ -123,6 +123,8 @@ Session::Session(const Options& options, const std::function<void(Session&)>& be
     // A recording holds the host's answers of its session: the stand-in must not answer them again.
     if (isRecording(options_.inputFile)) frontEnd_->desktopHost().setAnswer(RewardAnswer::Never);
   }
+  for (const SceneScript& s : options_.sceneScripts)
+    sceneScripts_.push_back({s.scene, tw::InputScript::load(s.file), std::nullopt});
   if (!options_.recordFile.empty()) {
     record_.open(options_.recordFile, std::ios::binary | std::ios::trunc);
     if (!record_) throw std::runtime_error(options_.recordFile + ": cannot write the recording");
@@ -160,6 +162,16 @@ void Session::frame(double realSeconds) {
   tw::Runtime& rt = *runtime_;
   const uint64_t next = rt.time().frame + 1;
   script_.post(rt, next);
+  // A scene's script counts its frames from the frame before the scene first runs, and it plays as it
+  // did in a run of its own: the step clock and the random source start there as a run's do.
+  for (SceneScriptRun& s : sceneScripts_) {
+    if (!s.start && rt.activeScene() == s.scene) {
+      s.start = rt.time().frame;
+      rt.restartStepClock();
+      rt.random().reseed(options_.seed);
+    }
+    if (s.start) s.script.post(rt, next - *s.start);
+  }
   if (const std::optional<double> step = script_.stepOf(next)) realSeconds = *step;
   // After the script's lines of this frame, as the host's answers always came.
   frontEnd_->desktopHost().postDue(rt, rt.time().realTime + realSeconds);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,13 @@ class Session {
   std::unique_ptr<tw::Runtime> runtime_;
   std::unique_ptr<RunFrontEnd> frontEnd_;
   tw::InputScript script_;
+  /// The --input-from-scene scripts, each with the frame its count starts from once its scene ran.
+  struct SceneScriptRun {
+    std::string scene;
+    tw::InputScript script;
+    std::optional<uint64_t> start;
+  };
+  std::vector<SceneScriptRun> sceneScripts_;
   std::ofstream record_;
   std::unique_ptr<tw::ScriptRecorder> recorder_;
   std::function<void(tw::Runtime&)> beforeTick_;

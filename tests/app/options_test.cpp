@@ -31,6 +31,9 @@ TEST(Options, ValuesThatCannotRunAreRefusedNamingTheFlag) {
       {{"--data-dir", ""}, "--data-dir: expected a path"},
       {{"--input", ""}, "--input: expected a path"},
       {{"--scene", ""}, "--scene: expected a scene name"},
+      {{"--input-from-scene", "WORLD 02"}, "--input-from-scene: expected SCENE=FILE"},
+      {{"--input-from-scene", "=world02.txt"}, "--input-from-scene: expected SCENE=FILE"},
+      {{"--input-from-scene", "WORLD 02="}, "--input-from-scene: expected SCENE=FILE"},
       {{"--pref", "volume=float:1e39"}, "--pref volume: too large for a 32-bit float"},
       {{"--pref", "volume=float:nan"}, "--pref volume: expected a number"},
   };
@@ -43,9 +46,10 @@ TEST(Options, ValuesThatCannotRunAreRefusedNamingTheFlag) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
-  const Options ok = parseOptions({"--fps", "30", "--size", "8192x64", "--pref", "volume=float:-0.5",
-                                   "--safe-area", "132,8,0,40", "--dpi", "403", "--platform", "android",
-                                   "--app-id", "com.example.my_game2"});
+  const Options ok =
+      parseOptions({"--fps", "30", "--size", "8192x64", "--pref", "volume=float:-0.5", "--safe-area",
+                    "132,8,0,40", "--dpi", "403", "--platform", "android", "--app-id", "com.example.my_game2",
+                    "--input-from-scene", "WORLD 02=a=b.txt", "--input-from-scene", "WORLD 03=c.txt"});
   EXPECT_EQ(ok.fps, 30.0);
   EXPECT_EQ(ok.insetLeft, 132);
   EXPECT_EQ(ok.insetTop, 8);
@@ -56,6 +60,10 @@ TEST(Options, ValuesThatCannotRunAreRefusedNamingTheFlag) {
   EXPECT_EQ(ok.appId, "com.example.my_game2");
   EXPECT_EQ(ok.width, 8192);
   EXPECT_EQ(ok.height, 64);
+  ASSERT_EQ(ok.sceneScripts.size(), 2u);
+  EXPECT_EQ(ok.sceneScripts[0].scene, "WORLD 02");
+  EXPECT_EQ(ok.sceneScripts[0].file, "a=b.txt");
+  EXPECT_EQ(ok.sceneScripts[1].scene, "WORLD 03");
 }
 
 }  // namespace

@@ -22,6 +22,20 @@ using nlohmann::json;
 
 const fs::path kProofs = fs::path(TW_FIXTURES_DIR).parent_path() / "proofs";
 
+// Plays with the store in `data` (a folder made fresh when it does not exist).
+json playIn(const fs::path& data, const std::string& script, int frames, const std::string& extra,
+            const std::string& scene) {
+  const fs::path dir = tw::testing_support::freshTestFolder();
+  const fs::path dumpFile = dir / "dump.json";
+  const std::string cmd = std::string(TW_TRAPWORLDS_EXE) + " --headless --scene '" + scene + "' --frames " +
+                          std::to_string(frames) + " --input '" + (kProofs / script).string() +
+                          "' --data-dir '" + data.string() + "' --now 2026-12-23T10:00:00 --seed 1 " + extra +
+                          " --dump '" + dumpFile.string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(dumpFile);
+  return json::parse(in, nullptr, false);
+}
+
 json play(const std::string& script, int frames, const std::string& extra = "",
           const std::string& scene = "WORLD 01") {
   const fs::path dir = tw::testing_support::freshTestFolder();
@@ -103,6 +117,46 @@ TEST(WorldProof, TheSecondWorldFromItsSpawnPointToTheCompletePanel) {
   EXPECT_EQ(saved(dump, "WorldReached"), 3);
   EXPECT_EQ(saved(dump, "WORLD03loadScene"), "WORLD 03");
   EXPECT_EQ(sharedGreetings(dump), std::vector<std::string>{"已经通关WORLD 02\nwith 3 lives.\n"});
+}
+
+// The whole game from a fresh data folder: the menu, then every world by its own whole-world proof,
+// each started when its main scene first runs (after every key is let go), to world 5's complete
+// panel; its Next opens the menu. The saved progress is read from the data folder's store.
+TEST(WorldProof, TheWholeGameFromAFreshDataFolderToTheLastPanel) {
+  std::string worlds;
+  for (int world = 1; world <= 5; ++world) {
+    const std::string scene = "WORLD 0" + std::to_string(world);
+    if (world > 1)
+      worlds += " --input-from-scene '" + scene + "=" + (kProofs / "keys_let_go.txt").string() + "'";
+    worlds += " --input-from-scene '" + scene + "=" +
+              (kProofs / ("world0" + std::to_string(world) + "_complete.txt")).string() + "'";
+  }
+  const auto run = [&](int frames) {
+    return playIn(tw::testing_support::freshTestFolder() / "data", "menu_to_world01.txt", frames, worlds,
+                  "Main Menu");
+  };
+  // Played well past the end: the menu runs again, and what the data folder holds.
+  const json end = run(25000);
+  ASSERT_FALSE(end.is_discarded());
+  EXPECT_EQ(end["scene"], "Main Menu");
+  EXPECT_EQ(countLines(end, "死亡"), 0);
+  for (int world = 1; world <= 5; ++world) {
+    const std::string key = "WORLD0" + std::to_string(world);
+    EXPECT_EQ(saved(end, key + "HighestLives"), 3) << key;
+    EXPECT_EQ(saved(end, key + "loadScene"), "WORLD 0" + std::to_string(world)) << key;
+  }
+  EXPECT_EQ(saved(end, "WorldReached"), 4);  // the menu's start sets it so, as at every start
+  EXPECT_TRUE(saved(end, "MainMenuloadScene").is_null());
+  // The frame before the menu came back: world 5's complete panel, the last one of the game.
+  int menuFrame = 0;
+  for (const json& line : end["log"])
+    if (line["text"] == "awake") menuFrame = line["frame"];
+  const json last = run(menuFrame - 1);
+  ASSERT_FALSE(last.is_discarded());
+  EXPECT_EQ(last["scene"], "WORLD 05-3");
+  EXPECT_EQ(object(last, "Canvas/Complete Panel")["active"], true);
+  EXPECT_EQ(textOf(last, "Canvas/Complete Panel/Result"), "你已成功通关\nWORLD 05\n使用 3 条命.");
+  EXPECT_EQ(saved(last, "WorldReached"), 5);
 }
 
 // A fresh menu opens worlds 1 to 4 (its start stores 4 as the furthest world) and locks world 5; each

@@ -1,5 +1,7 @@
 // Play-through proofs: every shipped section played headless from its spawn point by its input
-// script, ending where sections.txt says. The table is the place to add a section.
+// script, ending where sections.txt says. The table is the place to add a section. A row may play
+// several scripts, "first.txt + SCENE: next.txt + ...": each one after the first starts when its
+// scene first runs, so a whole world or the whole game is the proofs of its parts, each written once.
 
 #include <gtest/gtest.h>
 
@@ -122,19 +124,47 @@ std::string check(const json& dump, const std::string& condition) {
   return "unreadable condition";
 }
 
+// "a.txt + WORLD 02: b.txt": the first script and, for each later one, its scene and file.
+struct Scripts {
+  std::string first;
+  std::vector<std::pair<std::string, std::string>> fromScene;
+};
+
+Scripts scriptsOf(const std::string& column) {
+  Scripts out;
+  for (const std::string& part : split(column, " + ")) {
+    const size_t colon = part.find(": ");
+    if (out.first.empty() && colon == std::string::npos)
+      out.first = part;
+    else
+      out.fromScene.emplace_back(colon == std::string::npos ? "" : part.substr(0, colon),
+                                 colon == std::string::npos ? part : part.substr(colon + 2));
+  }
+  return out;
+}
+
 class PlayThrough : public ::testing::TestWithParam<Proof> {};
 
 TEST_P(PlayThrough, EndsWhereTheTableSays) {
   const Proof& p = GetParam();
   ASSERT_FALSE(p.scene.empty() || p.frames <= 0 || p.conditions.empty())
       << "sections.txt:" << p.line << ": expected scene | script | frames | end condition";
-  ASSERT_TRUE(fs::exists(kProofs / p.script)) << "sections.txt:" << p.line << ": no script " << p.script;
+  const Scripts scripts = scriptsOf(p.script);
+  ASSERT_TRUE(fs::exists(kProofs / scripts.first))
+      << "sections.txt:" << p.line << ": no script " << scripts.first;
+  std::string later;
+  for (const auto& [scene, script] : scripts.fromScene) {
+    ASSERT_FALSE(scene.empty()) << "sections.txt:" << p.line << ": " << script
+                                << " names no scene to start at";
+    ASSERT_TRUE(fs::exists(kProofs / script)) << "sections.txt:" << p.line << ": no script " << script;
+    later += " --input-from-scene '" + scene + "=" + (kProofs / script).string() + "'";
+  }
   const fs::path dir = tw::testing_support::freshTestFolder();
   const fs::path dumpFile = dir / "dump.json";
   const std::string cmd = std::string(TW_TRAPWORLDS_EXE) + " --headless --scene '" + p.scene + "' --frames " +
-                          std::to_string(p.frames) + " --input '" + (kProofs / p.script).string() +
-                          "' --memory-prefs --now 2026-12-23T10:00:00 --seed 1 --dump '" + dumpFile.string() +
-                          "' 2>'" + (dir / "stderr.txt").string() + "'";
+                          std::to_string(p.frames) + " --input '" + (kProofs / scripts.first).string() + "'" +
+                          later + " --memory-prefs --now 2026-12-23T10:00:00 --seed 1 --dump '" +
+                          dumpFile.string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(dumpFile);
   const json dump = json::parse(in);
@@ -143,7 +173,8 @@ TEST_P(PlayThrough, EndsWhereTheTableSays) {
 }
 
 std::string proofName(const ::testing::TestParamInfo<Proof>& info) {
-  std::string name = fs::path(info.param.script).stem().string();
+  std::string name = fs::path(scriptsOf(info.param.script).first).stem().string();
+  if (!scriptsOf(info.param.script).fromScene.empty()) name += "_and_on";
   // One script may be checked at several frames: later rows of a script carry their frame count.
   for (const Proof& other : readTable())
     if (other.script == info.param.script && other.line < info.param.line) {

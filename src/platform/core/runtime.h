@@ -80,6 +80,9 @@ class Runtime final : public GameRuntime {
   void tick(double realSeconds);
   /// Adds a runtime system to a phase of every frame; systems of a phase run in the order added.
   void addSystem(SystemPhase phase, std::function<void(Runtime&)> system);
+  /// Starts the fixed-step clock afresh, no part of a step carried over: a replay that plays a part of
+  /// a run (one scene's input script) plays it as a run of its own began.
+  void restartStepClock() { physicsAccumulator_ = 0.0; }
 
   // Services.
   const ComponentRegistry& registry() const { return registry_; }
