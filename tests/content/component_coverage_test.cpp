@@ -31,12 +31,6 @@ using nlohmann::json;
 
 const fs::path kAssets = TW_ASSETS_DIR;
 
-// Kinds the levels do not place yet; each must leave this list when a shipped scene starts using it.
-const std::set<std::string> kNotYetPlaced = {
-    "doudong",
-    "UsedBlock",
-};
-
 json readJson(const fs::path& file) {
   std::ifstream in(file);
   json j = json::parse(in, nullptr, false);
@@ -140,14 +134,8 @@ TEST(ComponentCoverage, EveryComponentOfTheGameIsUsedBySomeShippedScene) {
     std::cout << (scenes.empty() ? " (none)\n" : "\n");
   }
 
-  for (const auto& [type, scenes] : scenesOfType) {
-    if (kNotYetPlaced.count(type))
-      EXPECT_TRUE(scenes.empty()) << type << " is used now: take it off the list of kinds not yet placed";
-    else
-      EXPECT_FALSE(scenes.empty()) << type << " is used by no shipped scene";
-  }
-  for (const std::string& listed : kNotYetPlaced)
-    EXPECT_TRUE(scenesOfType.count(listed)) << listed << " is no component type of the game";
+  for (const auto& [type, scenes] : scenesOfType)
+    EXPECT_FALSE(scenes.empty()) << type << " is used by no shipped scene";
 }
 
 }  // namespace
