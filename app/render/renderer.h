@@ -50,8 +50,9 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  /// Clears the output and draws the frame: world sprites and texts by sorting layer then order,
-  /// the interface canvas on top, then the debug overlay.
+  /// Clears the output and draws the frame: the background colour, the backdrops (drifting by their
+  /// parallax), world sprites and texts by sorting layer then order (each sprite on its pivot, in the
+  /// list's look), the interface canvas on top, then the debug overlay.
   void draw(const DrawList& list);
 
   /// The layout used by the last draw() (for mapping mouse and touch to canvas units).
