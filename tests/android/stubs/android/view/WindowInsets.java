@@ -5,4 +5,8 @@ public final class WindowInsets {
   public DisplayCutout getDisplayCutout() {
     return null;
   }
+
+  public RoundedCorner getRoundedCorner(int position) {
+    return null;
+  }
 }

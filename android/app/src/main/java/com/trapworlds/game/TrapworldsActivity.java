@@ -8,6 +8,7 @@ import android.os.Build;
 import android.os.Bundle;
 import android.util.DisplayMetrics;
 import android.view.DisplayCutout;
+import android.view.RoundedCorner;
 import android.view.WindowInsets;
 import android.view.WindowManager;
 import java.io.File;
@@ -167,10 +168,27 @@ public class TrapworldsActivity extends SDLActivity implements HostMethods.Shell
             };
       }
     }
+    if (Build.VERSION.SDK_INT >= 31) {
+      // A rounded corner of radius r cuts about 0.3 r into a square put in it: each side keeps that
+      // far from the rounder of its two corners.
+      int topLeft = cornerCut(insets, RoundedCorner.POSITION_TOP_LEFT);
+      int topRight = cornerCut(insets, RoundedCorner.POSITION_TOP_RIGHT);
+      int bottomLeft = cornerCut(insets, RoundedCorner.POSITION_BOTTOM_LEFT);
+      int bottomRight = cornerCut(insets, RoundedCorner.POSITION_BOTTOM_RIGHT);
+      measured[0] = Math.max(measured[0], Math.max(topLeft, bottomLeft));
+      measured[1] = Math.max(measured[1], Math.max(topLeft, topRight));
+      measured[2] = Math.max(measured[2], Math.max(topRight, bottomRight));
+      measured[3] = Math.max(measured[3], Math.max(bottomLeft, bottomRight));
+    }
     DisplayMetrics metrics = getResources().getDisplayMetrics();
     dpi = Math.max(metrics.xdpi, metrics.ydpi);
     safeInsets = measured;
     reportSafeArea();
+  }
+
+  private static int cornerCut(WindowInsets insets, int position) {
+    RoundedCorner corner = insets.getRoundedCorner(position);
+    return corner == null ? 0 : (int) Math.ceil(corner.getRadius() * (1 - Math.sqrt(0.5)));
   }
 
   private void confirmQuit() {
