@@ -393,13 +393,13 @@ void reportOn(const Play& play, bool executable) {
 std::string loadEveryScene() {
   std::printf(
       "shipped scenes: load time min / median / max of 9 loads (goal under 5 ms), enemies, moving bodies\n");
-  std::string busiest;
-  int most = -1;
-  for (const std::string& scene : bench::shippedScenes()) {
-    Spread load;
-    int enemies = 0, movers = 0;
-    // The first load reads the files from disk into the page cache; the figures are of the loads after.
-    for (int trial = -1; trial < 9; ++trial) {
+  const std::vector<std::string> scenes = bench::shippedScenes();
+  std::vector<Spread> load(scenes.size());
+  std::vector<int> enemies(scenes.size()), movers(scenes.size());
+  // The scenes are loaded in turn, so a moment of noise on the machine hits every scene alike. The
+  // first round reads the files from disk into the page cache; the figures are of the rounds after.
+  for (int round = -1; round < 9; ++round) {
+    for (size_t i = 0; i < scenes.size(); ++i) {
       auto rt = std::make_unique<tw::Runtime>(bench::gameRegistry(), tw::RuntimeConfig{TW_ASSETS_DIR},
                                               tw::makeMemoryPreferences());
       rt->log().keepInMemory();
@@ -409,24 +409,28 @@ std::string loadEveryScene() {
           rt->settings().hostRewardDelay);
       rt->setFrontEnd(&frontEnd);
       tw::installSystems(*rt);
-      const double seconds = bench::secondsPerCall(1, [&] { rt->loadSceneNow(scene); });
-      if (trial >= 0) load.add(seconds);
-      enemies = movers = 0;
+      const double seconds = bench::secondsPerCall(1, [&] { rt->loadSceneNow(scenes[i]); });
+      if (round >= 0) load[i].add(seconds);
+      enemies[i] = movers[i] = 0;
       rt->forEachObject([&](tw::GameObject& o) {
         if (!o.activeInHierarchy()) return;
-        if (o.tag().rfind("Enemy", 0) == 0) ++enemies;
+        if (o.tag().rfind("Enemy", 0) == 0) ++enemies[i];
         if (auto* rb = o.getComponent<tw::RigidBody2D>(); rb && rb->bodyType != tw::BodyType::Static)
-          ++movers;
+          ++movers[i];
       });
       rt.reset();
     }
-    const bool played = bench::sectionPlay(scene).has_value();
+  }
+  std::string busiest;
+  int most = -1;
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const bool played = bench::sectionPlay(scenes[i]).has_value();
     std::printf("  %-18s %6.2f / %6.2f / %6.2f ms  %3d enemies  %3d moving%s\n",
-                ("\"" + scene + "\"").c_str(), load.at(0) * 1e3, load.at(0.5) * 1e3, load.at(1) * 1e3,
-                enemies, movers, played ? "" : "  (no play-through)");
-    if (played && enemies + movers > most) {
-      most = enemies + movers;
-      busiest = scene;
+                ("\"" + scenes[i] + "\"").c_str(), load[i].at(0) * 1e3, load[i].at(0.5) * 1e3,
+                load[i].at(1) * 1e3, enemies[i], movers[i], played ? "" : "  (no play-through)");
+    if (played && enemies[i] + movers[i] > most) {
+      most = enemies[i] + movers[i];
+      busiest = scenes[i];
     }
   }
   return busiest;
