@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/test_components.h"
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
 #include "platform/present/ui.h"
@@ -21,15 +22,6 @@ constexpr double kFrame = 0.02;
 constexpr float kStickX = 150, kStickY = 590;
 constexpr float kJumpX = 1150, kJumpY = 600;
 constexpr float kDashX = 1000, kDashY = 400;
-
-const ComponentRegistry& platformRegistry() {
-  static ComponentRegistry* registry = [] {
-    auto* r = new ComponentRegistry();
-    registerPlatformComponents(*r);
-    return r;
-  }();
-  return *registry;
-}
 
 class OnScreenControlsTest : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/test_components.h"
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
 #include "platform/present/ui.h"
@@ -79,15 +80,6 @@ TEST(CanvasLayout, TheReferenceFitsTheSafeAreaWholeOnEveryDisplay) {
     EXPECT_GE(l.safe.w, 1280 - 0.1f);
     EXPECT_GE(l.safe.h, 720 - 0.1f);
   }
-}
-
-const ComponentRegistry& platformRegistry() {
-  static ComponentRegistry* registry = [] {
-    auto* r = new ComponentRegistry();
-    registerPlatformComponents(*r);
-    return r;
-  }();
-  return *registry;
 }
 
 // A level's canvas as scenes write it: small buttons in the corners and at the bottom edge, a panel

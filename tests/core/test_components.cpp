@@ -1,5 +1,6 @@
 #include "core/test_components.h"
 
+#include "platform/core/builtins.h"
 #include "platform/core/singleton.h"
 
 namespace tw::test {
@@ -13,6 +14,15 @@ const ComponentRegistry& testRegistry() {
     auto* r = new ComponentRegistry();
     r->add<Recorder>("Recorder");
     r->add<Singleton>("Singleton");
+    return r;
+  }();
+  return *registry;
+}
+
+const ComponentRegistry& platformRegistry() {
+  static ComponentRegistry* registry = [] {
+    auto* r = new ComponentRegistry();
+    registerPlatformComponents(*r);
     return r;
   }();
   return *registry;

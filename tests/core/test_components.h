@@ -70,6 +70,8 @@ class Singleton : public Component {
 };
 
 const ComponentRegistry& testRegistry();
+/// The platform's own components and nothing else.
+const ComponentRegistry& platformRegistry();
 std::unique_ptr<Runtime> makeRuntime(const std::string& assetsDir = TW_FIXTURES_DIR "/assets");
 
 }  // namespace tw::test
