@@ -63,8 +63,8 @@ public final class HostStandIn {
   }
 
   /** The display's insets and density ("left,top,right,bottom,dpi"), sent from a Java thread. */
-  public static void sendSafeArea(String spec) throws InterruptedException {
-    String[] v = spec.split(",");
+  public static void sendSafeArea(String insetsAndDpi) throws InterruptedException {
+    String[] v = insetsAndDpi.split(",");
     Thread sender =
         new Thread(
             () ->
