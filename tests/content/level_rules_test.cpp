@@ -48,16 +48,19 @@ std::vector<Level> shippedLevels() {
   return levels;
 }
 
-/// The columns of the map's ground layer whose bottom cell is empty: holes to the bottom of the map.
-std::vector<int> openColumns(const fs::path& mapFile) {
+/// The world x of the middle of each column of the map's ground layer whose bottom cell is empty:
+/// holes to the bottom of the map.
+std::vector<float> openColumns(const fs::path& mapFile) {
   std::ifstream in(mapFile);
   const json map = json::parse(in);
-  std::vector<int> columns;
+  const float tileUnits = map.value("tilewidth", 16.0f) / kPixelsPerUnit;
+  std::vector<float> columns;
   for (const json& layer : map["layers"]) {
     if (layer.value("type", "") != "tilelayer" || layer.value("name", "") != "Ground") continue;
     const int width = layer["width"], height = layer["height"];
     for (int x = 0; x < width; ++x)
-      if (layer["data"][(height - 1) * width + x].get<long>() == 0) columns.push_back(x);
+      if (layer["data"][(height - 1) * width + x].get<long>() == 0)
+        columns.push_back((static_cast<float>(x) + 0.5f) * tileUnits);
   }
   return columns;
 }
@@ -101,12 +104,11 @@ TEST(LevelRules, EveryShippedLevelKeepsTheGroundInViewCatchesEveryFallAndHasItsC
         << "the camera boundary should be one view tall";
 
     const std::vector<Span> planes = killPlaneSpans(*rt);
-    for (int column : openColumns(level.map)) {
-      const float x = (static_cast<float>(column) + 0.5f) * 16.0f / kPixelsPerUnit;
+    for (float x : openColumns(level.map)) {
       if (x < left || x > right) continue;
       const bool caught =
           std::any_of(planes.begin(), planes.end(), [&](Span s) { return s.from <= x && x <= s.to; });
-      EXPECT_TRUE(caught) << "no kill plane under the gap at column " << column << " (x " << x << ")";
+      EXPECT_TRUE(caught) << "no kill plane under the gap at x " << x;
     }
 
     const float screen = view * 16.0f / 9.0f;
