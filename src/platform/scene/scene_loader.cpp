@@ -382,6 +382,9 @@ const GameObject& SceneLoader::resourceTemplate(const std::string& name) {
 const GameObject* SceneLoader::findTemplate(const std::string& name) {
   auto it = scenes_.sceneTemplates_.find(name);
   if (it != scenes_.sceneTemplates_.end()) return it->second.root;
+  // Read before: its file was there then (a map asks this for each of its objects).
+  if (auto loaded = scenes_.templates_.find(name); loaded != scenes_.templates_.end())
+    return loaded->second.root;
   if (plainNameFault(name) || !namedFile(scenes_.assetsDir() + "/resources", name, "loadable object"))
     return nullptr;
   return &resourceTemplate(name);
