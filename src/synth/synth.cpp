@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/scene/json_reader.h"
+
 namespace tw::synth {
 namespace {
 
@@ -190,7 +192,8 @@ Track parseTrack(const std::string& file, const json& value, const std::string& 
 }
 
 Recipe parseRecipe(std::string_view text, const std::string& file) {
-  json root = json::parse(text, nullptr, false);
+  json root;
+  if (!readPlainJson(text, root)) root = json::parse(text, nullptr, false);
   if (root.is_discarded()) throw RecipeError(file, "(recipe)", "not valid JSON");
   FieldReader reader(file, root, "");
   reader.allowOnly({"tempo", "volume", "loop", "tracks", "comment"});

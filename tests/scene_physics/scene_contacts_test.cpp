@@ -307,29 +307,14 @@ std::vector<Heard> heardBy(Runtime& rt) {
   return out;
 }
 
-// A box slides across a row of tiles (pairs begin and end every few steps) while other pairs rest, on a
-// child collider and in a trigger: the steps whose pairs change repeat the last step's calls for the
-// pairs that go on. Every object must hear exactly what the full path, taken every step, tells it.
-TEST(SceneContacts, StepsWhosePairsChangeTellEveryListenerWhatTheFullPathTells) {
-  auto run = [](bool fullPathEveryStep) {
-    auto rt = loadPhysicsScene("crossing");
-    if (fullPathEveryStep) {
-      GameObject& churner = rt->createObject("Churner");
-      churner.addComponent<EpochChurn>()->target = churner.addComponent<BeginCounter>();
-    }
-    runSteps(*rt, 160);
-    return heardBy(*rt);
-  };
-  const std::vector<Heard> carried = run(false);
-  const std::vector<Heard> full = run(true);
+/// Makes every dispatch of `rt` find that what runs changed, so it takes the full path every step.
+void takeTheFullPathEveryStep(Runtime& rt) {
+  GameObject& churner = rt.createObject("Churner");
+  churner.addComponent<EpochChurn>()->target = churner.addComponent<BeginCounter>();
+}
 
-  auto rt = loadPhysicsScene("crossing");
-  runSteps(*rt, 160);
-  ASSERT_GE(logOf(*rt, "Slider").count("begin"), 10) << "the slider should cross most of the row";
-  EXPECT_EQ(logOf(*rt, "Sitter").phaseRuns(), "begin persist");
-  EXPECT_EQ(logOf(*rt, "Walker").phaseRuns(), "begin persist") << "heard through the child's collider";
-  EXPECT_EQ(logOf(*rt, "Floater").phaseRuns(), "enter stay");
-
+/// Every object heard the same, in the same order, at the same frames.
+void expectHeardAlike(const std::vector<Heard>& carried, const std::vector<Heard>& full) {
   ASSERT_EQ(carried.size(), full.size());
   for (size_t i = 0; i < carried.size(); ++i) {
     SCOPED_TRACE(carried[i].object);
@@ -344,6 +329,62 @@ TEST(SceneContacts, StepsWhosePairsChangeTellEveryListenerWhatTheFullPathTells) 
           << " " << b.other << " at " << b.frame;
     }
   }
+}
+
+// A box slides across a row of tiles (pairs begin and end every few steps) while other pairs rest, on a
+// child collider and in a trigger: the steps whose pairs change repeat the last step's calls for the
+// pairs that go on. Every object must hear exactly what the full path, taken every step, tells it.
+TEST(SceneContacts, StepsWhosePairsChangeTellEveryListenerWhatTheFullPathTells) {
+  auto run = [](bool fullPathEveryStep) {
+    auto rt = loadPhysicsScene("crossing");
+    if (fullPathEveryStep) takeTheFullPathEveryStep(*rt);
+    runSteps(*rt, 160);
+    return heardBy(*rt);
+  };
+  const std::vector<Heard> carried = run(false);
+  const std::vector<Heard> full = run(true);
+
+  auto rt = loadPhysicsScene("crossing");
+  runSteps(*rt, 160);
+  ASSERT_GE(logOf(*rt, "Slider").count("begin"), 10) << "the slider should cross most of the row";
+  EXPECT_EQ(logOf(*rt, "Sitter").phaseRuns(), "begin persist");
+  EXPECT_EQ(logOf(*rt, "Walker").phaseRuns(), "begin persist") << "heard through the child's collider";
+  EXPECT_EQ(logOf(*rt, "Floater").phaseRuns(), "enter stay");
+  expectHeardAlike(carried, full);
+}
+
+// Handlers that switch a listener off and on now and then, from side A of their pair (the ledge) and
+// from side B (the sitter), in steps that repeat the last one's calls and in steps whose pairs change:
+// every object must hear exactly what the full path tells it, the switched listener included.
+TEST(SceneContacts, HandlersSwitchingAListenerMidStepTellWhatTheFullPathTells) {
+  struct Switcher {
+    PersistHook* hook;
+    ContactLog* target;
+    int every;
+    int heard = 0;
+    void arm() {
+      hook->act = [this] {
+        if (++heard % every == 0) target->setEnabled(!target->enabled());
+        arm();
+      };
+    }
+  };
+  auto run = [](bool fullPathEveryStep) {
+    auto rt = loadPhysicsScene("crossing");
+    if (fullPathEveryStep) takeTheFullPathEveryStep(*rt);
+    // The quiet box's pair with the ledge comes after the ledge's pair with the sitter.
+    ContactLog* quiet = object(*rt, "Quiet").addComponent<ContactLog>();
+    std::vector<std::unique_ptr<Switcher>> switchers;
+    for (auto [name, every] : {std::pair{"Ledge", 7}, std::pair{"Sitter", 5}}) {
+      switchers.push_back(
+          std::make_unique<Switcher>(Switcher{object(*rt, name).addComponent<PersistHook>(), quiet, every}));
+      switchers.back()->arm();
+    }
+    runSteps(*rt, 160);
+    EXPECT_GE(quiet->count("persist", "Ledge"), 20);
+    return heardBy(*rt);
+  };
+  expectHeardAlike(run(false), run(true));
 }
 
 // The same within a step whose pairs change: a handler of a pair that goes on adds a listener, and the

@@ -250,12 +250,21 @@ void ContactDispatch::dispatchEvents(const PhysicsWorld& world) {
   for (size_t i = at.event; i < events.size(); ++i) {
     const ContactEvent& ev = events[i];
     if (carrying && continued[i] >= 0) {
+      // Persisting pairs come in runs that kept their order (the world merges sorted lists): a run
+      // takes its calls over in one go.
+      const auto from = static_cast<uint32_t>(continued[i]);
+      size_t count = 1;
+      while (i + count < events.size() && continued[i + count] == continued[i] + static_cast<int32_t>(count))
+        ++count;
       Resume stop;
-      if (carry(static_cast<uint32_t>(i), static_cast<uint32_t>(continued[i]), events, cursor, stop))
+      if (carry(static_cast<uint32_t>(i), from, static_cast<uint32_t>(count), events, cursor, stop)) {
+        i += count - 1;
         continue;
-      // A handler changed things: the plain loop from here on, as after a replay.
+      }
+      // A handler changed things: the plain loop from where it stopped on, as after a replay.
       carrying = false;
       if (stop.sideBLeft) deliverSideB(events, stop);
+      i = stop.sideBLeft ? stop.event : stop.event - 1;
       continue;
     }
     Listener* a = listenerOf(ev.userA);
@@ -324,14 +333,18 @@ void ContactDispatch::deliverSideB(const std::vector<ContactEvent>& events, cons
     deliver(ev.phase, ev.isTrigger, *b, *at.sideA, *at.sideAObject, ev.normalForB);
 }
 
-bool ContactDispatch::carry(uint32_t to, uint32_t from, const std::vector<ContactEvent>& events,
-                            size_t& cursor, Resume& stop) {
+bool ContactDispatch::carry(uint32_t to, uint32_t from, uint32_t count,
+                            const std::vector<ContactEvent>& events, size_t& cursor, Resume& stop) {
   while (cursor < lastRoutes_.size() && lastRoutes_[cursor].event < from) ++cursor;
-  // The event's routes all go into the record first, so a handler's change finds the rest of its
+  size_t end = cursor;
+  while (end < lastRoutes_.size() && lastRoutes_[end].event < from + count) ++end;
+  // The events' routes all go into the record first, so a handler's change finds the rest of its
   // side's hearers there, as in a replay.
   const size_t first = routes_.size();
-  for (; cursor < lastRoutes_.size() && lastRoutes_[cursor].event == from; ++cursor)
-    routes_.emplace_back(lastRoutes_[cursor]).event = to;
+  routes_.insert(routes_.end(), lastRoutes_.begin() + static_cast<std::ptrdiff_t>(cursor),
+                 lastRoutes_.begin() + static_cast<std::ptrdiff_t>(end));
+  cursor = end;
+  for (size_t k = first; k < routes_.size(); ++k) routes_[k].event = routes_[k].event - from + to;
   return callRoutes(first, events, stop);
 }
 

@@ -151,10 +151,11 @@ class ContactDispatch {
   bool callRoutes(size_t first, const std::vector<ContactEvent>& events, Resume& stop);
   /// Side B of the event a replay or carry stopped at after side A.
   void deliverSideB(const std::vector<ContactEvent>& events, const Resume& at);
-  /// Makes again, and records for event `to`, the calls the last step made for its event `from` (the
-  /// same pair, persisting), reading lastRoutes_ from `cursor` on. False as callRoutes.
-  bool carry(uint32_t to, uint32_t from, const std::vector<ContactEvent>& events, size_t& cursor,
-             Resume& stop);
+  /// Makes again, and records for events `to`.. on, the calls the last step made for its `count`
+  /// events from `from` on (the same pairs, persisting, in the same order), reading lastRoutes_ from
+  /// `cursor` on. False as callRoutes.
+  bool carry(uint32_t to, uint32_t from, uint32_t count, const std::vector<ContactEvent>& events,
+             size_t& cursor, Resume& stop);
   void call(const Route& route, const ContactEvent& event);
   /// One object's answer to one side of an event, through the runtime's guard: the components of
   /// `answering` (listed from `receiver`), or all of the receiver's when the listing is stale.

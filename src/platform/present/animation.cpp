@@ -8,6 +8,7 @@
 #include "platform/present/animator.h"
 #include "platform/present/rendering.h"
 #include "platform/scene/asset_paths.h"
+#include "platform/scene/json_reader.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/scene_loader.h"
 
@@ -78,7 +79,7 @@ const std::string& AnimationPose::frameAt(const Animator& a) const {
 AnimationTable AnimationTable::parse(const std::string& source, const std::string& origin) {
   Json j;
   try {
-    j = Json::parse(source);
+    if (!readPlainJson(source, j)) j = Json::parse(source);
   } catch (const Json::parse_error& e) {
     throw SceneError(origin + ": not JSON: " + e.what());
   }

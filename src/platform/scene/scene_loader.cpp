@@ -8,6 +8,7 @@
 
 #include "platform/scene/asset_paths.h"
 #include "platform/scene/asset_store.h"
+#include "platform/scene/json_reader.h"
 #include "platform/scene/map_builder.h"
 #include "platform/scene/scene_error.h"
 
@@ -66,6 +67,8 @@ Json parseJsonText(const std::string& text, const std::string& origin) {
   if (const size_t at = jsonNestingTooDeepAt(text, kMaxJsonDepth); at != std::string::npos)
     throw SceneError(origin + ": not valid JSON: lists and objects nest deeper than " +
                      std::to_string(kMaxJsonDepth) + " levels (at byte " + std::to_string(at) + ")");
+  Json plain;
+  if (readPlainJson(text, plain)) return plain;
   try {
     return Json::parse(text);
   } catch (const Json::exception& e) {

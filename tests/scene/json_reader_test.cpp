@@ -1,0 +1,142 @@
+// The quick JSON reader must build exactly the tree the library's parser builds, or give the text
+// back to it: a value that differs, in type or in order, would change what a scene loads.
+
+#include "platform/scene/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/scene/json.h"
+#include "platform/scene/scene_error.h"
+#include "platform/scene/scene_loader.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The same tree, with every number of the same kind (the library's == takes 1 and 1.0 as equal).
+bool sameTree(const Json& a, const Json& b) {
+  if (a.type() != b.type()) return false;
+  if (a.is_object()) {
+    if (a.size() != b.size()) return false;
+    auto ia = a.begin();
+    for (auto ib = b.begin(); ib != b.end(); ++ia, ++ib)
+      if (ia.key() != ib.key() || !sameTree(ia.value(), ib.value())) return false;
+    return true;
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!sameTree(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_number_float()) return a.dump() == b.dump();  // bit for bit, -0 included
+  return a == b;
+}
+
+TEST(PlainJsonReader, ReadsEveryShippedDataFileAsTheLibraryDoes) {
+  size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(TW_ASSETS_DIR)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".json" && ext != ".tmj" && ext != ".tsj" && ext != ".tj") continue;
+    SCOPED_TRACE(entry.path().string());
+    const std::string text = readTextFile(entry.path().string());
+    Json plain;
+    ASSERT_TRUE(readPlainJson(text, plain)) << "a shipped file fell back to the slow parser";
+    EXPECT_TRUE(sameTree(plain, Json::parse(text)));
+    ++files;
+  }
+  EXPECT_GT(files, 50u);
+}
+
+TEST(PlainJsonReader, EitherAgreesWithTheLibraryOrLeavesTheTextToIt) {
+  struct Case {
+    std::string text;
+    bool readHere;  // false: the reader declines, the library decides
+  };
+  const Case cases[] = {
+      {R"({"a": 1, "b": -2, "c": 0, "d": -0, "e": 1.5, "f": -0.0, "g": 1e3, "h": 2E-2, "i": 1.25e+1})", true},
+      {R"([true, false, null, "", [], {}, [[]], {"x": {}}])", true},
+      {R"("tab\t quote\" slash\/ back\\ \b\f\n\r")", true},
+      {"\"caf\xC3\xA9 \xE8\xBF\x9B \xF0\x9F\x90\xB1\"", true},
+      {" \r\n\t 42 \n", true},
+      {"999999999999999999", true},
+      {"-999999999999999999", true},
+      {"0.1", true},
+      {"123456789.123456789e-5", true},
+      {"4.9406564584124654e-324", true},
+      {"1.7976931348623157e308", true},
+      // Left to the library:
+      {"18446744073709551615", false},  // fits an unsigned
+      {"18446744073709551616", false},  // does not: a double
+      {"-9223372036854775808", false},  // the smallest integer
+      {"1e400", false},                 // overflow: the library's error
+      {"1e-400", false},                // underflow: the library's rounding
+      {R"("\u00e9\ud83d\udc31")", false},
+      {R"({"a": 1, "a": 2})", false},  // the library keeps the last value at the first place
+      {"\xEF\xBB\xBF{}", false},       // byte order mark
+      {"[1, 2,]", false},
+      {"{\"a\" 1}", false},
+      {"01", false},
+      {"1.", false},
+      {"-", false},
+      {".5", false},
+      {"+1", false},
+      {"1e", false},
+      {"tru", false},
+      {"nul", false},
+      {"[1] [2]", false},
+      {"", false},
+      {"\"open", false},
+      {"\"ctl \x01\"", false},
+      {"\"\\x\"", false},
+      {"\"\xC0\xAF\"", false},          // overlong
+      {"\"\xED\xA0\x80\"", false},      // a surrogate
+      {"\"\xF4\x90\x80\x80\"", false},  // past U+10FFFF
+      {"\"\xE2\x82\"", false},          // cut short
+      {"{\"a\":1}x", false},
+      {std::string(600, '['), false},  // deeper than the reader goes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    Json plain;
+    const bool read = readPlainJson(c.text, plain);
+    EXPECT_EQ(read, c.readHere);
+    if (!read) continue;
+    EXPECT_TRUE(sameTree(plain, Json::parse(c.text)));
+  }
+}
+
+TEST(PlainJsonReader, TheSmallerTreeTypeReadsAlike) {
+  const char* text = R"({"z": [1, -1, 0.5], "a": {"k": "v"}, "m": null})";
+  nlohmann::json plain;
+  ASSERT_TRUE(readPlainJson(text, plain));
+  EXPECT_EQ(plain.dump(), nlohmann::json::parse(text).dump());
+  EXPECT_FALSE(readPlainJson(R"({"a": 1, "a": 2})", plain));
+}
+
+TEST(PlainJsonReader, BadTextStillGetsTheLibrarysMessage) {
+  for (const char* text : {"{\"a\": [1, 2,]}", "{\"a\": 1e400}", "\xEF\xBB{}"}) {
+    SCOPED_TRACE(text);
+    std::string expected;
+    try {
+      const Json parsed = Json::parse(text);
+      ADD_FAILURE() << "parsed: " << parsed.dump();
+    } catch (const Json::exception& e) {
+      expected = std::string("scenes/x.json: not valid JSON: ") + e.what();
+    }
+    ASSERT_FALSE(expected.empty());
+    try {
+      (void)parseJsonText(text, "scenes/x.json");
+      ADD_FAILURE() << "no error";
+    } catch (const SceneError& e) {
+      EXPECT_EQ(e.what(), expected);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tw
