@@ -52,6 +52,13 @@ TEST(PlainJsonReader, ReadsEveryShippedDataFileAsTheLibraryDoes) {
   EXPECT_GT(files, 50u);
 }
 
+// {"k0": [0], "k1": [1], ...}, with the last key written again when `repeat`.
+std::string objectOfKeys(int count, bool repeat) {
+  std::string text = "{";
+  for (int i = 0; i < count; ++i) text += "\"k" + std::to_string(i) + "\": [" + std::to_string(i) + "], ";
+  return text + "\"k" + std::to_string(repeat ? count - 1 : count) + "\": {\"x\": 1}}";
+}
+
 TEST(PlainJsonReader, EitherAgreesWithTheLibraryOrLeavesTheTextToIt) {
   struct Case {
     std::string text;
@@ -99,6 +106,11 @@ TEST(PlainJsonReader, EitherAgreesWithTheLibraryOrLeavesTheTextToIt) {
       {"\"\xE2\x82\"", false},          // cut short
       {"{\"a\":1}x", false},
       {std::string(600, '['), false},  // deeper than the reader goes
+      {objectOfKeys(3, false), true},
+      {objectOfKeys(40, false), true},
+      {objectOfKeys(3, true), false},
+      {objectOfKeys(40, true), false},
+      {"{\"a\": {\"b\": {\"c\": 1, \"d\": 2}, \"e\": {\"c\": 3}}, \"f\": {\"c\": 4}}", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 60));

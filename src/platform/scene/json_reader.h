@@ -13,10 +13,14 @@
 //     rounds them (overflow, underflow);
 //   - nesting deeper than kMaxDepth (the library copes with any depth; this reader recurses).
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +46,7 @@ class PlainJsonReader {
   using String = typename J::string_t;
   using Object = typename J::object_t;
   using Array = typename J::array_t;
+  using Member = std::pair<String, J>;
 
   void skipSpace() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
@@ -83,28 +88,30 @@ class PlainJsonReader {
     if (depth > kMaxDepth) return false;
     ++p_;  // {
     out = J(nlohmann::detail::value_t::object);
-    Object& members = *out.template get_ptr<Object*>();
     skipSpace();
     if (p_ != end_ && *p_ == '}') {
       ++p_;
       return true;
     }
+    // The members are gathered first and moved in at once: a member's key is const, so a list of
+    // them that grows would copy every value already in it, whole trees included.
+    if (members_.size() < static_cast<size_t>(depth)) members_.resize(static_cast<size_t>(depth));
+    std::vector<Member>& members = members_[static_cast<size_t>(depth) - 1];  // a deque: stays put
+    members.clear();
     for (;;) {
       if (p_ == end_ || *p_ != '"') return false;
-      String key;
-      if (!string(key)) return false;
+      members.emplace_back();
+      if (!string(members.back().first)) return false;
       skipSpace();
       if (p_ == end_ || *p_ != ':') return false;
       ++p_;
       skipSpace();
-      J item;
-      if (!value(item, depth)) return false;
-      if (!addMember(members, std::move(key), std::move(item))) return false;
+      if (!value(members.back().second, depth)) return false;
       skipSpace();
       if (p_ == end_) return false;
       if (*p_ == '}') {
         ++p_;
-        return true;
+        return moveMembers(members, *out.template get_ptr<Object*>());
       }
       if (*p_ != ',') return false;
       ++p_;
@@ -112,16 +119,35 @@ class PlainJsonReader {
     }
   }
 
-  // A repeated key gives up: the library keeps the first key's place and the last value.
-  static bool addMember(Object& members, String&& key, J&& item) {
-    if constexpr (requires { members.emplace_back(std::move(key), std::move(item)); }) {
-      for (const auto& member : members)
-        if (member.first == key) return false;
-      members.emplace_back(std::move(key), std::move(item));
-      return true;
-    } else {
-      return members.try_emplace(std::move(key), std::move(item)).second;
+  static bool repeatsAKey(const std::vector<Member>& members) {
+    if (members.size() <= 16) {
+      for (size_t i = 1; i < members.size(); ++i)
+        for (size_t k = 0; k < i; ++k)
+          if (members[k].first == members[i].first) return true;
+      return false;
     }
+    std::vector<const String*> keys;
+    keys.reserve(members.size());
+    for (const Member& m : members) keys.push_back(&m.first);
+    std::sort(keys.begin(), keys.end(), [](const String* a, const String* b) { return *a < *b; });
+    return std::adjacent_find(keys.begin(), keys.end(),
+                              [](const String* a, const String* b) { return *a == *b; }) != keys.end();
+  }
+
+  // A repeated key gives up: the library keeps the first key's place and the last value.
+  static bool moveMembers(std::vector<Member>& from, Object& to) {
+    if constexpr (requires {
+                    to.emplace_back(std::move(from.back().first), std::move(from.back().second));
+                  }) {
+      if (repeatsAKey(from)) return false;
+      to.reserve(from.size());
+      for (Member& m : from) to.emplace_back(std::move(m.first), std::move(m.second));
+    } else {
+      for (Member& m : from)
+        if (!to.try_emplace(std::move(m.first), std::move(m.second)).second) return false;
+    }
+    from.clear();
+    return true;
   }
 
   bool array(J& out, int depth) {
@@ -279,6 +305,7 @@ class PlainJsonReader {
 
   const char* p_;
   const char* end_;
+  std::deque<std::vector<Member>> members_;  // by depth: the members of the object being read there
 };
 
 /// Reads `text` into `out` when it is plain JSON (see above); false leaves it to the library's parser.

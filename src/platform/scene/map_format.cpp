@@ -456,8 +456,10 @@ class MapReader {
   MapObject readObject(const Reader& layerReader, const Json& given) {
     if (!given.is_object()) layerReader.fail("objects: expected an object, found " + quoteForMessage(given));
     countObject(layerReader);
-    Json j = given;
-    if (given.contains("template")) j = withTemplate(layerReader, given);
+    // Only an object made from a template needs a tree of its own.
+    Json merged;
+    if (given.contains("template")) merged = withTemplate(layerReader, given);
+    const Json& j = given.contains("template") ? merged : given;
     MapObject o;
     o.id = layerReader.integer(j, "id");
     o.name = layerReader.text(j, "name");

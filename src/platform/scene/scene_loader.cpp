@@ -1,6 +1,11 @@
 #include "platform/scene/scene_loader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -14,28 +19,58 @@
 
 namespace tw {
 
-std::string readTextFile(const std::string& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!ec && std::filesystem::is_directory(status)) throw SceneError(path + ": cannot be read: is a folder");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SceneError(path + ": cannot be read");
-  if (std::filesystem::is_regular_file(status)) {
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxDataFileBytes)
-      throw SceneError(path + ": too large (" + std::to_string(size) + " bytes; at most " +
-                       std::to_string(kMaxDataFileBytes) + ")");
+namespace {
+
+// Closes the file when reading it ends, however it ends.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  // Read in pieces so that a file growing (or a device without an end) still stops at the limit.
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+// One open, one fstat and the reads: a level reads dozens of these files as it loads.
+std::string readTextFile(const std::string& path) {
+  const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (file.fd() < 0) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw SceneError(path + ": cannot be read: is a folder");
+    throw SceneError(path + ": cannot be read");
+  }
+  if (::fstat(file.fd(), &status) != 0) throw SceneError(path + ": cannot be read");
+  if (S_ISDIR(status.st_mode)) throw SceneError(path + ": cannot be read: is a folder");
+  const bool regular = S_ISREG(status.st_mode);
+  if (regular && static_cast<uint64_t>(status.st_size) > kMaxDataFileBytes)
+    throw SceneError(path + ": too large (" + std::to_string(status.st_size) + " bytes; at most " +
+                     std::to_string(kMaxDataFileBytes) + ")");
+  // Read in pieces so that a file growing (or a device without an end) still stops at the limit. A
+  // regular file's first piece holds it whole; the next read then finds its end.
   std::string text;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<size_t>(in.gcount()));
+  const size_t piece = regular ? static_cast<size_t>(status.st_size) + 1 : size_t{1} << 16;
+  for (;;) {
+    const size_t had = text.size();
+    text.resize(had + std::max(piece, size_t{1} << 12));
+    const ssize_t got = ::read(file.fd(), text.data() + had, text.size() - had);
+    if (got < 0 && errno == EINTR) {
+      text.resize(had);
+      continue;
+    }
+    if (got < 0) throw SceneError(path + ": cannot be read");
+    text.resize(had + static_cast<size_t>(got));
     if (text.size() > kMaxDataFileBytes)
       throw SceneError(path + ": too large (more than " + std::to_string(kMaxDataFileBytes) + " bytes)");
+    if (got == 0) return text;
   }
-  if (in.bad()) throw SceneError(path + ": cannot be read");
-  return text;
 }
 
 size_t jsonNestingTooDeepAt(std::string_view text, int deepest) {
@@ -347,6 +382,9 @@ const GameObject& SceneLoader::resourceTemplate(const std::string& name) {
 const GameObject* SceneLoader::findTemplate(const std::string& name) {
   auto it = scenes_.sceneTemplates_.find(name);
   if (it != scenes_.sceneTemplates_.end()) return it->second.root;
+  // Read before: its file was there then (a map asks this for each of its objects).
+  if (auto loaded = scenes_.templates_.find(name); loaded != scenes_.templates_.end())
+    return loaded->second.root;
   if (plainNameFault(name) || !namedFile(scenes_.assetsDir() + "/resources", name, "loadable object"))
     return nullptr;
   return &resourceTemplate(name);
