@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
+#include "background_start.h"
 #include "phone_events.h"
 #include "platform/core/builtins.h"
 #include "platform/present/rendering.h"
@@ -77,24 +79,51 @@ class DeviceInput {
   std::set<std::string> heldKeys_, heldPad_;
 };
 
+// SDL with the window and its renderer, all closed again when it goes.
 struct Window {
+  bool sdlStarted = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
   ~Window() {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
+    if (sdlStarted) SDL_Quit();
+  }
+
+  /// Starts SDL; on failure, what went wrong.
+  std::optional<std::string> startSdl() {
+    sdlStarted = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) == 0;
+    if (!sdlStarted) return std::string(SDL_GetError());
+    return std::nullopt;
+  }
+
+  /// Opens the window with its renderer once SDL runs; on failure, what went wrong.
+  std::optional<std::string> open(const Options& o) {
+    window = SDL_CreateWindow("Trapworlds", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) return std::string(SDL_GetError());
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return std::nullopt;
   }
 };
+
+void reportNoWindow(const std::string& why) {
+  std::fprintf(stderr, "trapworlds: no window can be opened (%s); try --headless\n", why.c_str());
+}
 
 // One window's play: events in, frames out. It is the run's front-end while the window is open: sound,
 // links and presenting are its own, the host and clips those of every run.
 class DesktopLoop : public tw::FrontEnd {
  public:
-  DesktopLoop(Session& session, Window& win)
+  DesktopLoop(Session& session, Window& win, std::map<std::string, tw::art::PixelArt> sprites)
       : session_(session),
         rt_(session.runtime()),
         win_(win),
-        renderer_(win.renderer, std::filesystem::path(rt_.assets().assetsDir()) / "sprites"),
+        renderer_(win.renderer, std::move(sprites)),
         devices_(rt_.settings()),
         phone_(
             rt_, [this](float x, float y) { return toCanvas(x, y); },
@@ -147,6 +176,8 @@ class DesktopLoop : public tw::FrontEnd {
         // For the start-up benchmark (bench/startup_times.py): the first frame is on the screen now.
         if (std::getenv("TRAPWORLDS_MARK_FIRST_FRAME")) std::fputs("first frame shown\n", stderr);
         openSound();
+        // The first frame made only the textures it showed: the rest now, before play needs them.
+        renderer_.makeAllTextures();
       }
     }
   }
@@ -260,33 +291,51 @@ class DesktopLoop : public tw::FrontEnd {
   double frameSeconds_ = 0.0;  // the last frame's own work, for the overlay
 };
 
+// The window's play once it is open and the session made.
+int play(Session& session, Window& win, std::map<std::string, tw::art::PixelArt> sprites) {
+  const Options& o = session.options();
+  DesktopLoop loop(session, win, std::move(sprites));
+  loop.run();
+  const int exitCode =
+      !o.screenshotFile.empty() && !tw::render::savePng(win.renderer, o.screenshotFile) ? 4 : 0;
+  session.writeDump();
+  return exitCode;
+}
+
+std::filesystem::path spriteFolder(const Options& o) {
+  return std::filesystem::path(assetsFolder(o)) / "sprites";
+}
+
 }  // namespace
 
 int runDesktop(Session& session) {
-  const Options& o = session.options();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "trapworlds: no window can be opened (%s); try --headless\n", SDL_GetError());
-    return 3;
-  }
   Window win;
-  win.window = SDL_CreateWindow("Trapworlds", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                o.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!win.window) {
-    std::fprintf(stderr, "trapworlds: no window can be opened (%s); try --headless\n", SDL_GetError());
-    SDL_Quit();
+  std::optional<std::string> fault = win.startSdl();
+  if (!fault) fault = win.open(session.options());
+  if (fault) {
+    reportNoWindow(*fault);
     return 3;
   }
-  win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!win.renderer) win.renderer = SDL_CreateRenderer(win.window, -1, SDL_RENDERER_SOFTWARE);
-  int exitCode = 0;
-  {
-    DesktopLoop loop(session, win);
-    loop.run();
-    if (!o.screenshotFile.empty() && !tw::render::savePng(win.renderer, o.screenshotFile)) exitCode = 4;
-    session.writeDump();
+  return play(session, win, tw::art::loadSpriteFolder(spriteFolder(session.options())));
+}
+
+int runDesktop(const Options& o, const SessionMaker& makeSession) {
+  std::unique_ptr<Session> made;  // outlives the window, as a session made before it would
+  Window win;
+  std::optional<std::string> fault = win.startSdl();
+  // The session (the first scene, the preferences) and the sprites are read while SDL opens the
+  // window and its renderer: that is mostly the video driver starting, on this thread. Not during
+  // SDL's own start: that ran a third slower beside them, more than they take.
+  auto session = startInBackground(makeSession);
+  auto sprites = startInBackground([folder = spriteFolder(o)] { return tw::art::loadSpriteFolder(folder); });
+  if (!fault) fault = win.open(o);
+  // Bad scene data is reported before a window that could not open, as when the session came first.
+  made = session.get();
+  if (fault) {
+    reportNoWindow(*fault);
+    return 3;
   }
-  SDL_Quit();
-  return exitCode;
+  return play(*made, win, sprites.get());
 }
 
 }  // namespace app

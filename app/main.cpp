@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,10 @@ int main(int argc, char** argv) {
     }
   }
   try {
+    if (!options.headless)
+      return sdl->runDesktop(options, [&options] { return std::make_unique<app::Session>(options); });
     app::Session session(options);
-    return options.headless ? app::runHeadless(session, sdl) : sdl->runDesktop(session);
+    return app::runHeadless(session, sdl);
   } catch (const tw::SceneError& e) {
     std::fprintf(stderr, "trapworlds: bad scene data: %s\n", e.what());
     return 1;

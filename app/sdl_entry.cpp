@@ -15,7 +15,8 @@ std::unique_ptr<PictureWriter> makePictureWriter(const std::string& assetsDir, i
   return std::make_unique<FramePictures>(assetsDir, width, height);
 }
 
-constexpr SdlParts kParts{runDesktop, makePictureWriter};
+constexpr SdlParts kParts{static_cast<int (*)(const Options&, const SessionMaker&)>(runDesktop),
+                          makePictureWriter};
 
 }  // namespace
 }  // namespace app

@@ -13,6 +13,7 @@
 // @warning Change kSdlPartsVersion whenever SdlParts or anything it passes changes shape: a module
 // left from another build is then refused instead of being called with the wrong layout.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ class Runtime;
 namespace app {
 
 class Session;
+struct Options;
 
 /// Draws frames of a run into pictures (PNG files) without a window, always at one size.
 class PictureWriter {
@@ -33,17 +35,22 @@ class PictureWriter {
   virtual void write(tw::Runtime& runtime, const std::string& path, bool debug) = 0;
 };
 
+/// Makes the run's session (throws what the session throws: bad scene data, a bad input script...).
+using SessionMaker = std::function<std::unique_ptr<Session>()>;
+
 /// What the module hands the executable.
 struct SdlParts {
   /// Opens a window and plays until it is closed (or --frames run out). Returns the exit status.
-  int (*runDesktop)(Session& session);
+  /// The session is made by `makeSession` on a thread of its own while the window opens; what it
+  /// throws is thrown here, after the window is closed again.
+  int (*runDesktop)(const Options& options, const SessionMaker& makeSession);
   /// A writer of `width` x `height` pictures with the sprites of `assetsDir`. Throws
   /// std::runtime_error when SDL cannot draw offscreen.
   std::unique_ptr<PictureWriter> (*makePictureWriter)(const std::string& assetsDir, int width, int height);
 };
 
 /// Bumped whenever SdlParts changes (see the warning above).
-inline constexpr int kSdlPartsVersion = 1;
+inline constexpr int kSdlPartsVersion = 2;
 
 /// The module's file name, looked for in the executable's own folder only.
 inline constexpr const char* kSdlModuleFile = "trapworlds_sdl.so";

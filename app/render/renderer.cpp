@@ -45,12 +45,31 @@ struct WorldItem {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl, const std::filesystem::path& spriteFolder, RenderOptions options)
+    : Renderer(sdl, art::loadSpriteFolder(spriteFolder), options) {}
+
+Renderer::Renderer(SDL_Renderer* sdl, std::map<std::string, art::PixelArt> sprites, RenderOptions options)
     : sdl_(sdl),
       options_(options),
-      sprites_(std::make_unique<SpriteTextures>(sdl, art::loadSpriteFolder(spriteFolder))),
-      texts_(sdl) {}
+      sprites_(std::make_unique<SpriteTextures>(sdl, std::move(sprites))),
+      texts_(sdl) {
+  // On a GPU a fill is the white texel stretched and tinted: the same pixels as a filled rectangle,
+  // and one kind of drawing less for the driver, which prepares each kind it is first given (a
+  // software GL driver compiles it, which is much of the window's first frame). The software
+  // renderer keeps its own fills.
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(sdl, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return;
+  white_ = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  const uint32_t white = 0xffffffffu;
+  if (white_ && SDL_UpdateTexture(white_, nullptr, &white, 4) != 0) {
+    SDL_DestroyTexture(white_);
+    white_ = nullptr;
+  }
+  if (white_) SDL_SetTextureScaleMode(white_, SDL_ScaleModeNearest);
+}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  if (white_) SDL_DestroyTexture(white_);
+}
 
 void Renderer::draw(const DrawList& list) {
   int outW = 0, outH = 0;
@@ -65,8 +84,9 @@ void Renderer::draw(const DrawList& list) {
   SDL_Rect picture{static_cast<int>(std::lround(view_.x)), static_cast<int>(std::lround(view_.y)),
                    static_cast<int>(std::lround(view_.w)), static_cast<int>(std::lround(view_.h))};
   SDL_RenderSetClipRect(sdl_, &picture);
-  setDrawColor(sdl_, list.background);
-  SDL_RenderFillRect(sdl_, &picture);
+  fill(SDL_FRect{static_cast<float>(picture.x), static_cast<float>(picture.y), static_cast<float>(picture.w),
+                 static_cast<float>(picture.h)},
+       list.background, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
   if (list.look != look_) {
     look_ = list.look;
@@ -282,6 +302,18 @@ void Renderer::drawOutline(SDL_FRect box, float thickness, Color color) {
 }
 
 void Renderer::fillRect(SDL_FRect box, Color color) {
+  fill(box, color, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::fill(const SDL_FRect& box, Color color, SDL_BlendMode blend) {
+  if (white_) {
+    SDL_SetTextureBlendMode(white_, blend);
+    SDL_SetTextureColorMod(white_, channel(color.r), channel(color.g), channel(color.b));
+    SDL_SetTextureAlphaMod(white_, channel(color.a));
+    SDL_RenderCopyF(sdl_, white_, nullptr, &box);
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(sdl_, blend);
   setDrawColor(sdl_, color);
   SDL_RenderFillRectF(sdl_, &box);
 }

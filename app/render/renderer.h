@@ -43,9 +43,12 @@ struct RenderStats {
 
 class Renderer {
  public:
-  /// Loads every sprite file of `spriteFolder` into textures on `sdl`.
-  /// Throws art::PixelArtError for a bad sprite file, std::runtime_error when SDL fails.
+  /// Loads every sprite file of `spriteFolder` for textures on `sdl` (each made when first drawn).
+  /// Throws art::PixelArtError for a bad sprite file; draw() throws std::runtime_error when SDL
+  /// cannot make a texture.
   Renderer(SDL_Renderer* sdl, const std::filesystem::path& spriteFolder, RenderOptions options = {});
+  /// The same with the sprites already decoded (art::loadSpriteFolder).
+  Renderer(SDL_Renderer* sdl, std::map<std::string, art::PixelArt> sprites, RenderOptions options = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -54,6 +57,10 @@ class Renderer {
   /// parallax), world sprites and texts by sorting layer then order (each sprite on its pivot, in the
   /// list's look), the interface canvas on top, then the debug overlay.
   void draw(const DrawList& list);
+
+  /// Makes the textures of every sprite not drawn yet, so no later frame waits for one. Throws
+  /// std::runtime_error when SDL cannot.
+  void makeAllTextures() { sprites_->makeAll(); }
 
   /// The layout used by the last draw() (for mapping mouse and touch to canvas units).
   const View& view() const { return view_; }
@@ -85,8 +92,12 @@ class Renderer {
   void drawNineSlice(const SpriteTexture& sprite, SDL_FRect dest, int sourceBorder, float border);
   void drawOutline(SDL_FRect box, float thickness, Color color);
   void fillRect(SDL_FRect box, Color color);
+  /// Fills with `blend`: the white texel stretched and tinted where there is one.
+  void fill(const SDL_FRect& box, Color color, SDL_BlendMode blend);
 
   SDL_Renderer* sdl_;
+  /// One white pixel, for fills on a GPU (see the constructor); null with the software renderer.
+  SDL_Texture* white_ = nullptr;
   RenderOptions options_;
   std::unique_ptr<SpriteTextures> sprites_;
   TextCache texts_;

@@ -1,16 +1,16 @@
 #include "render/screenshot.h"
 
-#include <SDL_image.h>
-
 #include <stdexcept>
+
+#include "render/png_file.h"
 
 namespace tw::render {
 namespace {
 
+// The surface is RGBA32: its bytes are the file's R, G, B, A.
 bool writeSurface(SDL_Surface* surface, const std::filesystem::path& path, std::string* error) {
-  if (IMG_SavePNG(surface, path.c_str()) == 0) return true;
-  if (error) *error = "cannot write " + path.string() + ": " + IMG_GetError();
-  return false;
+  return writePngFile(path, surface->w, surface->h, static_cast<const uint8_t*>(surface->pixels),
+                      static_cast<size_t>(surface->pitch), error);
 }
 
 }  // namespace

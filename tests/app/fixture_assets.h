@@ -13,7 +13,8 @@ inline std::filesystem::path makeFixtureAssets(const std::filesystem::path& dir,
   const fs::path assets = dir / "assets";
   const fs::path fixtures = fs::path(TW_FIXTURES_DIR) / set;
   fs::create_directories(assets);
-  fs::create_directory_symlink(fixtures / "scenes", assets / "scenes");
+  // A copy: a test may change its scenes (a reload of broken data) while others read theirs.
+  fs::copy(fixtures / "scenes", assets / "scenes", fs::copy_options::recursive);
   fs::create_directory_symlink(fs::path(TW_ASSETS_DIR) / "sprites", assets / "sprites");
   fs::copy_file(fixtures / "project.json", assets / "project.json");
   return assets;

@@ -135,6 +135,38 @@ TEST_F(RunnerTest, WindowUnderXvfbShowsTheSamePictureAsHeadless) {
   EXPECT_EQ(differingPixels(dir / "window.png", dir / "headless.png"), 0);
 }
 
+// The window reads its scene and sprites while it opens: what goes wrong there still ends the run
+// with the message and exit status a run that read them first gives.
+TEST_F(RunnerTest, AWindowWhoseDataFailsWhileItOpensSaysWhyAndExitsAsAHeadlessRun) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  std::ofstream(dir / "bad_script.txt") << "1 jump\n";
+  // Assets whose one sprite file is broken: the window's sprites fail, its scene would load.
+  const fs::path broken = dir / "broken";
+  fs::create_directories(broken / "sprites");
+  fs::copy(dir / "assets" / "scenes", broken / "scenes", fs::copy_options::recursive);
+  fs::copy_file(dir / "assets" / "project.json", broken / "project.json");
+  std::ofstream(broken / "sprites" / "crate.txt") << "frame a\nxx\n";
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;
+  };
+  for (const Case& c :
+       {Case{"--scene missing", 1, "no such scene \"missing\""},
+        Case{"--scene runner --input '" + (dir / "bad_script.txt").string() + "'", 2, "bad input script"},
+        Case{"--assets '" + broken.string() + "' --scene runner", 1, "crate.txt"}}) {
+    const fs::path errFile = dir / "window_stderr.txt";
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(TW_UNDER_XVFB) + "' 1280x720x24 " +
+                            std::string(TW_TRAPWORLDS_EXE) + " --assets '" + (dir / "assets").string() +
+                            "' --memory-prefs --frames 2 " + c.args + " >/dev/null 2>'" + errFile.string() +
+                            "'";
+    const int status = std::system(cmd.c_str());
+    const std::string err = read(errFile);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << c.args << "\n" << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.args << "\n" << err;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -1,4 +1,4 @@
-// The executable loads SDL (the window, pictures, sound, fonts, images) only for the runs that need it,
+// The executable loads SDL (the window, pictures, sound, fonts) only for the runs that need it,
 // from the module beside it and from nowhere else.
 
 #include <gtest/gtest.h>
@@ -65,9 +65,10 @@ TEST_F(SdlModuleTest, OnlyRunsThatDrawLoadTheModuleAndSdl) {
   EXPECT_FALSE(anySdl(plain));
 
   const std::set<std::string> picture = loadedLibraries("--screenshot '" + (dir / "a.png").string() + "'");
-  for (const char* name :
-       {"trapworlds_sdl.so", "libSDL2-2.0.so.0", "libSDL2_image-2.0.so.0", "libSDL2_ttf-2.0.so.0"})
+  for (const char* name : {"trapworlds_sdl.so", "libSDL2-2.0.so.0", "libSDL2_ttf-2.0.so.0"})
     EXPECT_TRUE(picture.count(name)) << name;
+  // Pictures are written without SDL_image: it and the libraries it brings would slow every window's start.
+  EXPECT_FALSE(picture.count("libSDL2_image-2.0.so.0"));
   EXPECT_GT(fs::file_size(dir / "a.png"), 1000u);
 }
 

@@ -7,9 +7,14 @@
 #include <sstream>
 
 #include "art/pixel_art.h"
+#include "platform/core/builtins.h"
+#include "platform/core/runtime.h"
 #include "platform/present/animation.h"
 #include "platform/present/animator.h"
+#include "platform/present/rendering.h"
+#include "platform/scene/assets.h"
 #include "platform/scene/scene_error.h"
+#include "temp_folder.h"
 
 namespace tw::test {
 namespace {
@@ -75,6 +80,46 @@ TEST(AnimationTable, TheGrownCatHasItsOwnFrameForEveryPoseStandingOnTheSameFeet)
       EXPECT_EQ(feetBelowCentre(*neko.find(grown)), feetBelowCentre(*neko.find(small)));
     }
   }
+}
+
+// The system finds a table's parameters in an animator once; parameters the game sets for the first
+// time later on, and a sheet changed under the renderer, are still followed frame by frame.
+TEST(AnimationSystem, ParametersSetLaterAndANewSheetAreFollowed) {
+  const std::filesystem::path assets = tw::testing_support::freshTestFolder();
+  std::filesystem::create_directories(assets / "sprites");
+  std::ofstream(assets / "sprites" / "blob.anim.json") << R"({"poses": [
+      {"frame": "squashed", "trigger": "stomped"},
+      {"frame": "jump", "when": "isJumping"},
+      {"frame": "idle", "below": {"speed": 0.5}},
+      {"frames": ["walk1", "walk2"], "rate": 1.0, "rateBy": "speed"}]})";
+  std::ofstream(assets / "sprites" / "other.anim.json") << R"({"poses": [{"frame": "other"}]})";
+  ComponentRegistry registry;
+  registerPlatformComponents(registry);
+  Runtime rt(registry, RuntimeConfig{assets.string()}, makeMemoryPreferences());
+  installSystems(rt);
+  GameObject& blob = rt.createObject("Blob");
+  auto* animator = blob.addComponent<Animator>();
+  auto* renderer = blob.addComponent<SpriteRenderer>();
+  const Sprite sheet{"blob"}, other{"other"};
+  renderer->sprite = &sheet;
+  rt.tick(0.02);
+  EXPECT_EQ(renderer->frameName, "idle");
+  animator->setFloat("speed", 1.0f);
+  rt.tick(0.02);
+  EXPECT_EQ(renderer->frameName, "walk1");
+  animator->setBool("isJumping", true);
+  rt.tick(0.02);
+  EXPECT_EQ(renderer->frameName, "jump");
+  animator->setTrigger("stomped");
+  rt.tick(0.02);
+  EXPECT_EQ(renderer->frameName, "squashed");
+  EXPECT_FALSE(animator->triggerSet("stomped")) << "consumed by the system";
+  animator->setBool("isJumping", false);
+  rt.tick(0.02);
+  EXPECT_EQ(renderer->frameName, "squashed") << "the pose a consumed trigger started stays";
+  renderer->sprite = &other;
+  rt.tick(0.02);
+  EXPECT_EQ(renderer->frameName, "other");
 }
 
 TEST(AnimationTable, BadTablesNameTheFileAndTheField) {

@@ -149,6 +149,19 @@ TEST_F(VisibilityTest, SwitchedOffRenderersLeaveDestroyedOnesGoSilently) {
   off.renderer->setEnabled(true);
   rt->tick(0.02);
   EXPECT_EQ(off.counter->left, 1);
+  // Switched off in view and its place in the index taken by a new renderer before the next update:
+  // the first leaves, the newcomer is seen in its own right (or not, out of view).
+  off.renderer->setEnabled(false);
+  const Placed taker = place("Taker", {3, 0});
+  const Placed far = place("Far", {40, 0});
+  rt->tick(0.02);
+  EXPECT_FALSE(off.renderer->isVisible());
+  EXPECT_EQ(off.counter->left, 2);
+  EXPECT_TRUE(taker.renderer->isVisible());
+  EXPECT_FALSE(far.renderer->isVisible());
+  rt->tick(0.02);
+  EXPECT_EQ(off.counter->left, 2);
+  EXPECT_EQ(taker.counter->left, 0);
 }
 
 }  // namespace

@@ -2,53 +2,54 @@
 
 namespace tw {
 
-float InputRegistry::axisRaw(const std::string& name) const {
-  auto it = axes_.find(name);
-  return it == axes_.end() ? 0.0f : it->second;
+float InputRegistry::axisRaw(std::string_view name) const {
+  const Axis* a = find(axes_, name);
+  return a ? a->value : 0.0f;
 }
 
-bool InputRegistry::button(const std::string& name) const {
-  auto it = buttons_.find(name);
-  return it != buttons_.end() && it->second.held;
+bool InputRegistry::button(std::string_view name) const {
+  const Button* b = find(buttons_, name);
+  return b && b->held;
 }
 
-bool InputRegistry::buttonDown(const std::string& name) const {
-  auto it = buttons_.find(name);
-  return it != buttons_.end() && it->second.down;
+bool InputRegistry::buttonDown(std::string_view name) const {
+  const Button* b = find(buttons_, name);
+  return b && b->down;
 }
 
-bool InputRegistry::buttonUp(const std::string& name) const {
-  auto it = buttons_.find(name);
-  return it != buttons_.end() && it->second.up;
+bool InputRegistry::buttonUp(std::string_view name) const {
+  const Button* b = find(buttons_, name);
+  return b && b->up;
 }
 
 void InputRegistry::press(const std::string& name) {
-  PendingButton& b = pendingButtons_[name];
-  if (!b.held) b.pressed = true;
-  b.held = true;
+  Button& b = buttons_[name];
+  if (!b.pendingHeld) b.pressed = true;
+  b.pendingHeld = true;
 }
 
 void InputRegistry::release(const std::string& name) {
-  PendingButton& b = pendingButtons_[name];
-  if (b.held) b.released = true;
-  b.held = false;
+  Button& b = buttons_[name];
+  if (b.pendingHeld) b.released = true;
+  b.pendingHeld = false;
 }
 
 void InputRegistry::releaseAll() {
-  for (auto& [name, b] : pendingButtons_) release(name);
-  for (auto& [name, v] : pendingAxes_) v = 0.0f;
+  for (auto& [name, b] : buttons_) {
+    if (b.pendingHeld) b.released = true;
+    b.pendingHeld = false;
+  }
+  for (auto& [name, a] : axes_) a.pending = 0.0f;
 }
 
 void InputRegistry::beginFrame() {
-  // Assign in place: no allocation once every name has been seen.
-  for (const auto& [name, value] : pendingAxes_) axes_[name] = value;
-  for (auto& [name, pending] : pendingButtons_) {
-    ButtonState& state = buttons_[name];
-    state.held = pending.held;
-    state.down = pending.pressed;
-    state.up = pending.released;
-    pending.pressed = false;
-    pending.released = false;
+  for (auto& [name, a] : axes_) a.value = a.pending;
+  for (auto& [name, b] : buttons_) {
+    b.held = b.pendingHeld;
+    b.down = b.pressed;
+    b.up = b.released;
+    b.pressed = false;
+    b.released = false;
   }
 }
 

@@ -8,22 +8,23 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace tw {
 
 class InputRegistry {
  public:
   /// Raw axis value, -1 to 1; 0 for an axis never set.
-  float axisRaw(const std::string& name) const;
+  float axisRaw(std::string_view name) const;
   /// Held during this frame.
-  bool button(const std::string& name) const;
+  bool button(std::string_view name) const;
   /// Pressed at some moment since the previous frame.
-  bool buttonDown(const std::string& name) const;
+  bool buttonDown(std::string_view name) const;
   /// Released at some moment since the previous frame.
-  bool buttonUp(const std::string& name) const;
+  bool buttonUp(std::string_view name) const;
 
   // Writers (devices, on-screen controls, input scripts).
-  void setAxis(const std::string& name, float value) { pendingAxes_[name] = value; }
+  void setAxis(const std::string& name, float value) { axes_[name].pending = value; }
   void press(const std::string& name);
   void release(const std::string& name);
   /// Releases every held button and centres every axis (focus lost, pause of the device).
@@ -33,20 +34,28 @@ class InputRegistry {
   void beginFrame();
 
  private:
-  struct ButtonState {
-    bool held = false;
+  // What this frame answers beside what the writers have done since: a name's one entry holds both,
+  // so a frame's start walks one list and a look-up finds both at once.
+  struct Axis {
+    float pending = 0.0f;
+    float value = 0.0f;
+  };
+  struct Button {
+    bool pendingHeld = false;
+    bool pressed = false;   // since the last frame began
+    bool released = false;  // since the last frame began
+    bool held = false;      // this frame's answers
     bool down = false;
     bool up = false;
   };
-  struct PendingButton {
-    bool held = false;
-    bool pressed = false;
-    bool released = false;
-  };
-  std::map<std::string, float> pendingAxes_;
-  std::map<std::string, float> axes_;
-  std::map<std::string, PendingButton> pendingButtons_;
-  std::map<std::string, ButtonState> buttons_;
+  template <class Entry>
+  static const Entry* find(const std::map<std::string, Entry, std::less<>>& entries, std::string_view name) {
+    auto it = entries.find(name);
+    return it == entries.end() ? nullptr : &it->second;
+  }
+
+  std::map<std::string, Axis, std::less<>> axes_;
+  std::map<std::string, Button, std::less<>> buttons_;
 };
 
 /// The runtime's input: the engine registry and the on-screen virtual controls.

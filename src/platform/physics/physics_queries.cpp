@@ -20,13 +20,18 @@ bool onMask(uint32_t mask, int layer) {
 }  // namespace
 
 std::optional<ColliderId> PhysicsWorld::overlapPoint(Vec2 p, uint32_t layerMask, bool includeTriggers) const {
-  struct Probe : b2QueryCallback {
+  // The broad phase's tree is walked here rather than through b2World::QueryAABB: the walk and this
+  // test are then compiled together, without a virtual call for every box the point falls in. The
+  // ground probes of every walker and of the cat come here every frame.
+  struct Probe {
     const Impl* w = nullptr;
+    const b2BroadPhase* broadPhase = nullptr;
     b2Vec2 point;
     uint32_t mask = 0;
     bool triggers = true;
     int found = -1;
-    bool ReportFixture(b2Fixture* f) override {
+    bool QueryCallback(int32 proxyId) {
+      const b2Fixture* f = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture;
       // The tree hands out fat boxes: the shape itself must hold the point.
       if (f->IsSensor() && !triggers) return true;
       if (!onMask(mask, w->layerOf(f)) || !f->TestPoint(point)) return true;
@@ -38,13 +43,14 @@ std::optional<ColliderId> PhysicsWorld::overlapPoint(Vec2 p, uint32_t layerMask,
   } probe;
   impl_->buildPending();
   probe.w = impl_.get();
+  probe.broadPhase = &impl_->world->GetContactManager().m_broadPhase;
   probe.point = toB2(p);
   probe.mask = layerMask;
   probe.triggers = includeTriggers;
   b2AABB box;
   box.lowerBound = probe.point - b2Vec2(1e-4f, 1e-4f);
   box.upperBound = probe.point + b2Vec2(1e-4f, 1e-4f);
-  impl_->world->QueryAABB(&probe, box);
+  probe.broadPhase->Query(&probe, box);
   if (probe.found < 0) return std::nullopt;
   return impl_->colliderHandle(static_cast<uint32_t>(probe.found));
 }

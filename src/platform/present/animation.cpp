@@ -59,17 +59,26 @@ AnimationPose parsePose(const Json& j, const std::string& where) {
 
 }  // namespace
 
-bool AnimationPose::holds(const Animator& a) const {
-  if (!trigger.empty() && a.lastTrigger() != trigger && !a.triggerSet(trigger)) return false;
-  if (!when.empty() && !a.getBool(when)) return false;
-  if (!belowParameter.empty() && !(a.getFloat(belowParameter) < belowValue)) return false;
+PoseSlots AnimationPose::slotsIn(const Animator& a) const {
+  PoseSlots s;
+  if (!trigger.empty()) s.trigger = a.triggerSlot(trigger);
+  if (!when.empty()) s.when = a.boolSlot(when);
+  if (!belowParameter.empty()) s.below = a.floatSlot(belowParameter);
+  if (!rateBy.empty()) s.rateBy = a.floatSlot(rateBy);
+  return s;
+}
+
+bool AnimationPose::holds(const Animator& a, const PoseSlots& s) const {
+  if (!trigger.empty() && a.lastTrigger() != trigger && !(s.trigger && *s.trigger)) return false;
+  if (!when.empty() && !(s.when && *s.when)) return false;
+  if (!belowParameter.empty() && !((s.below ? *s.below : 0.0f) < belowValue)) return false;
   if (controller && a.controller != *controller) return false;
   return true;
 }
 
-const std::string& AnimationPose::frameAt(const Animator& a) const {
+const std::string& AnimationPose::frameAt(const Animator& a, const PoseSlots& s) const {
   if (frames.size() == 1) return frames[0];
-  const double speed = rate + (rateBy.empty() ? 0.0 : static_cast<double>(a.getFloat(rateBy)));
+  const double speed = rate + (rateBy.empty() ? 0.0 : static_cast<double>(s.rateBy ? *s.rateBy : 0.0f));
   const double step = std::floor(a.playTime() * speed);
   const size_t index =
       step > 0.0 ? static_cast<size_t>(std::fmod(step, static_cast<double>(frames.size()))) : 0;
@@ -98,8 +107,17 @@ AnimationTable AnimationTable::parse(const std::string& source, const std::strin
 
 const std::string& AnimationTable::frameFor(const Animator& a) const {
   static const std::string first;
-  for (const AnimationPose& pose : poses)
-    if (pose.holds(a)) return pose.frameAt(a);
+  for (const AnimationPose& pose : poses) {
+    const PoseSlots slots = pose.slotsIn(a);
+    if (pose.holds(a, slots)) return pose.frameAt(a, slots);
+  }
+  return first;
+}
+
+const std::string& AnimationTable::frameFor(const Animator& a, const PoseSlots* slots) const {
+  static const std::string first;
+  for (size_t i = 0; i < poses.size(); ++i)
+    if (poses[i].holds(a, slots[i])) return poses[i].frameAt(a, slots[i]);
   return first;
 }
 
@@ -123,7 +141,7 @@ void AnimationSystem::pairAnimatorsWithRenderers(Runtime& rt) {
   const auto& animators = rt.componentsOfType<Animator>();
   pairedAt_ = rt.objects().runnableEpoch();
   pairedAnimators_ = animators.size();
-  pairs_.clear();
+  pairCount_ = 0;
   const ComponentType* rendererType = rt.registry().find(typeid(SpriteRenderer));
   // A renderer follows the first animator of its object, enabled or not.
   for (Component* c : animators) {
@@ -132,9 +150,27 @@ void AnimationSystem::pairAnimatorsWithRenderers(Runtime& rt) {
     for (const auto& component : a->gameObject().components()) {
       if (&component->type() != rendererType) continue;
       auto* r = static_cast<SpriteRenderer*>(component.get());
-      if (r->alive() && r->isActiveAndEnabled()) pairs_.push_back({a, r, nullptr, nullptr});
+      if (!r->alive() || !r->isActiveAndEnabled()) continue;
+      if (pairCount_ == pairs_.size()) pairs_.emplace_back();
+      Pair& p = pairs_[pairCount_++];
+      p.animator = a;
+      p.renderer = r;
+      p.sprite = nullptr;
+      p.table = nullptr;
+      p.found = false;
     }
   }
+}
+
+void AnimationSystem::findSlots(Pair& p) {
+  const AnimationTable& table = *p.table;
+  p.poses.resize(table.poses.size());
+  for (size_t i = 0; i < table.poses.size(); ++i) p.poses[i] = table.poses[i].slotsIn(*p.animator);
+  p.triggers.resize(table.triggers.size());
+  for (size_t i = 0; i < table.triggers.size(); ++i)
+    p.triggers[i] = p.animator->triggerSlot(table.triggers[i]);
+  p.found = true;
+  p.foundAt = p.animator->namesAdded();
 }
 
 void AnimationSystem::update(Runtime& rt) {
@@ -144,17 +180,21 @@ void AnimationSystem::update(Runtime& rt) {
   // enabled, disabled or destroyed (the runnable epoch) and no animator was created.
   if (pairedAt_ != rt.objects().runnableEpoch() || pairedAnimators_ != rt.componentsOfType<Animator>().size())
     pairAnimatorsWithRenderers(rt);
-  for (Pair& p : pairs_) {
+  for (size_t i = 0; i < pairCount_; ++i) {
+    Pair& p = pairs_[i];
     const Sprite* sprite = p.renderer->sprite;
     if (!sprite) continue;
     if (sprite != p.sprite) {  // the game may change a renderer's sprite at any time
       p.sprite = sprite;
       p.table = table(sprite->name);
+      p.found = false;
     }
     if (!p.table) continue;
+    if (!p.found || p.foundAt != p.animator->namesAdded()) findSlots(p);
     // One-shot triggers: consumed now, the pose they started stays (the animator keeps the last one).
-    for (const std::string& trigger : p.table->triggers) p.animator->consumeTrigger(trigger);
-    p.renderer->frameName = p.table->frameFor(*p.animator);
+    const std::vector<std::string>& triggers = p.table->triggers;
+    for (size_t t = 0; t < triggers.size(); ++t) p.animator->consumeTriggerAt(p.triggers[t], triggers[t]);
+    p.renderer->frameName = p.table->frameFor(*p.animator, p.poses.data());
   }
 }
 

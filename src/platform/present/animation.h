@@ -34,6 +34,14 @@ class Runtime;
 class SpriteRenderer;
 struct Sprite;
 
+/// Where the parameters a pose tests are kept in one animator (null: never set there).
+struct PoseSlots {
+  const bool* trigger = nullptr;
+  const bool* when = nullptr;
+  const float* below = nullptr;
+  const float* rateBy = nullptr;
+};
+
 struct AnimationPose {
   /// The frames shown, cycled at `rate` (+ the float `rateBy`) frames a second; one frame holds.
   std::vector<std::string> frames;
@@ -46,8 +54,10 @@ struct AnimationPose {
   float belowValue = 0.0f;
   std::optional<std::string> controller;
 
-  bool holds(const Animator& animator) const;
-  const std::string& frameAt(const Animator& animator) const;
+  /// This pose's parameters in `animator`; they stay put until the animator's `namesAdded` changes.
+  PoseSlots slotsIn(const Animator& animator) const;
+  bool holds(const Animator& animator, const PoseSlots& slots) const;
+  const std::string& frameAt(const Animator& animator, const PoseSlots& slots) const;
 };
 
 struct AnimationTable {
@@ -59,6 +69,8 @@ struct AnimationTable {
   static AnimationTable parse(const std::string& text, const std::string& origin);
   /// The frame to show, or "" for the sheet's first.
   const std::string& frameFor(const Animator& animator) const;
+  /// The same, with each pose's parameters already found in the animator (one PoseSlots a pose).
+  const std::string& frameFor(const Animator& animator, const PoseSlots* slots) const;
 };
 
 /// Advances every animator and sets the frame of every active sprite renderer with an animator.
@@ -71,18 +83,25 @@ class AnimationSystem {
   const AnimationTable* table(const std::string& sheet);
 
  private:
-  // An active renderer and the animator it follows, with the table of the sprite it showed last.
+  // An active renderer and the animator it follows, with the table of the sprite it showed last and
+  // where the table's parameters are kept in the animator (found again when the animator gains one).
   struct Pair {
-    Animator* animator;
-    SpriteRenderer* renderer;
-    const Sprite* sprite;
-    const AnimationTable* table;
+    Animator* animator = nullptr;
+    SpriteRenderer* renderer = nullptr;
+    const Sprite* sprite = nullptr;
+    const AnimationTable* table = nullptr;
+    bool found = false;
+    uint32_t foundAt = 0;  // the animator's namesAdded() when they were found
+    std::vector<PoseSlots> poses;
+    std::vector<bool*> triggers;
   };
   void pairAnimatorsWithRenderers(Runtime& runtime);
+  static void findSlots(Pair& pair);
 
   std::string spritesDir_;
   std::map<std::string, std::unique_ptr<AnimationTable>> tables_;  // null: the sheet has none
-  std::vector<Pair> pairs_;
+  std::vector<Pair> pairs_;  // the first pairCount_ are in use; the rest keep their memory
+  size_t pairCount_ = 0;
   uint64_t pairedAt_ = 0;  // the runnable epoch the pairs were made at
   size_t pairedAnimators_ = 0;
 };

@@ -11,27 +11,54 @@ void Animator::describe(TypeBuilder<Animator>& t) {
   t.state("parameters", &Animator::parametersJson);
 }
 
+namespace {
+template <class Map>
+auto* find(Map& values, const std::string& name) {
+  auto it = values.find(name);
+  return it == values.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+const bool* Animator::triggerSlot(const std::string& name) const {
+  return find(triggers_, name);
+}
+
+bool* Animator::triggerSlot(const std::string& name) {
+  return find(triggers_, name);
+}
+
+const bool* Animator::boolSlot(const std::string& name) const {
+  return find(bools_, name);
+}
+
+const float* Animator::floatSlot(const std::string& name) const {
+  return find(floats_, name);
+}
+
 bool Animator::triggerSet(const std::string& name) const {
-  auto it = triggers_.find(name);
-  return it != triggers_.end() && it->second;
+  const bool* set = triggerSlot(name);
+  return set && *set;
 }
 
 bool Animator::consumeTrigger(const std::string& name) {
-  auto it = triggers_.find(name);
-  if (it == triggers_.end() || !it->second) return false;
-  it->second = false;
+  return consumeTriggerAt(triggerSlot(name), name);
+}
+
+bool Animator::consumeTriggerAt(bool* slot, const std::string& name) {
+  if (!slot || !*slot) return false;
+  *slot = false;
   lastTrigger_ = name;
   return true;
 }
 
 bool Animator::getBool(const std::string& name) const {
-  auto it = bools_.find(name);
-  return it != bools_.end() && it->second;
+  const bool* value = boolSlot(name);
+  return value && *value;
 }
 
 float Animator::getFloat(const std::string& name) const {
-  auto it = floats_.find(name);
-  return it == floats_.end() ? 0.0f : it->second;
+  const float* value = floatSlot(name);
+  return value ? *value : 0.0f;
 }
 
 Json Animator::parametersJson() const {

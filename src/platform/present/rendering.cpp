@@ -91,6 +91,8 @@ void VisibilitySystem::rendererEnabled(SpriteRenderer& r) {
   Entry& e = entries_[slot];
   e.renderer = &r;
   e.moving = false;
+  e.shown = false;
+  e.seenIn = 0;
   r.indexSlot_ = static_cast<int32_t>(slot);
   ++staticEntries_;
   placeInColumns(slot);
@@ -105,16 +107,22 @@ void VisibilitySystem::rendererDisabled(SpriteRenderer& r) {
     std::erase(moving_, slot);
   else
     --staticEntries_;
+  if (e.shown) {
+    // It stays among the visible ones: the next update sees it leave the view (unless it is enabled
+    // and seen again by then).
+    std::erase(shown_, slot);
+    leaving_.push_back(&r);
+  }
   e.renderer = nullptr;
+  e.shown = false;
   ++e.generation;  // its column items go stale
   freeSlots_.push_back(slot);
   r.indexSlot_ = -1;
-  // It stays among the visible ones: the next update sees it leave the view.
 }
 
 void VisibilitySystem::rendererDestroyed(SpriteRenderer& r) {
   rendererDisabled(r);
-  std::erase(visible_, &r);  // freed at the end of the frame; destroyed renderers leave without a word
+  std::erase(leaving_, &r);  // freed at the end of the frame; destroyed renderers leave without a word
 }
 
 void VisibilitySystem::objectMoved(GameObject& object) {
@@ -161,10 +169,11 @@ void VisibilitySystem::rebuildColumns() {
   }
 }
 
-void VisibilitySystem::see(SpriteRenderer& r) {
-  if (r.seenInUpdate_ == update_) return;
-  r.seenInUpdate_ = update_;
-  seen_.push_back(&r);
+void VisibilitySystem::see(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (e.seenIn == update_) return;
+  e.seenIn = update_;
+  seen_.push_back(slot);
 }
 
 void VisibilitySystem::update(Runtime& rt) {
@@ -185,7 +194,7 @@ void VisibilitySystem::update(Runtime& rt) {
       for (const ColumnItem& item : items) {
         if (!overlaps(item.bounds)) continue;
         const Entry& e = entries_[item.slot];
-        if (e.generation == item.generation && !e.moving) see(*e.renderer);
+        if (e.generation == item.generation && !e.moving) see(item.slot);
       }
     };
     const int first = columnOf(cameraMin_.x), last = columnOf(cameraMax_.x);
@@ -205,20 +214,31 @@ void VisibilitySystem::update(Runtime& rt) {
       const Vec2 half = worldSize(r, pose) * 0.5f;
       if (overlaps({pose.position.x - half.x, pose.position.x + half.x, pose.position.y - half.y,
                     pose.position.y + half.y}))
-        see(r);
+        see(slot);
     }
   }
   left_.clear();
-  for (SpriteRenderer* r : visible_)
-    if (r->seenInUpdate_ != update_) {
+  for (uint32_t slot : shown_) {
+    Entry& e = entries_[slot];
+    if (e.seenIn == update_) continue;
+    e.shown = false;
+    e.renderer->visible_ = false;
+    left_.push_back(e.renderer);
+  }
+  for (SpriteRenderer* r : leaving_)
+    if (r->indexSlot_ < 0 || entries_[static_cast<uint32_t>(r->indexSlot_)].seenIn != update_) {
       r->visible_ = false;
       left_.push_back(r);
     }
-  for (SpriteRenderer* r : seen_) {
-    r->visible_ = true;
-    r->everVisible_ = true;
+  leaving_.clear();
+  for (uint32_t slot : seen_) {
+    Entry& e = entries_[slot];
+    if (e.shown) continue;
+    e.shown = true;
+    e.renderer->visible_ = true;
+    e.renderer->everVisible_ = true;
   }
-  visible_.swap(seen_);
+  shown_.swap(seen_);
   if (left_.empty()) return;
   std::sort(left_.begin(), left_.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
     return a->gameObject().id() < b->gameObject().id();

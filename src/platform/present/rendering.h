@@ -38,8 +38,7 @@ class SpriteRenderer : public Component {
   friend class VisibilitySystem;
   bool visible_ = false;
   bool everVisible_ = false;
-  int32_t indexSlot_ = -1;     // entry in the visibility index while enabled, else -1
-  uint64_t seenInUpdate_ = 0;  // the visibility update that last saw it
+  int32_t indexSlot_ = -1;  // entry in the visibility index while enabled, else -1
 };
 
 /// A text drawn in the world, in front of or behind sprites by its sorting layer.
@@ -70,7 +69,8 @@ class Camera : public Component {
 /// Enabled renderers are kept in an index: those whose objects never moved sit in columns of the world
 /// by their bounds, so an update looks only at the columns the camera covers; once an object (or one of
 /// its parents) moves, its renderers are tested every update instead. Components hear that a renderer
-/// left the view in the order their objects were created.
+/// left the view in the order their objects were created. What an update learns is kept in the
+/// entries; a renderer itself is written only when it enters or leaves the view.
 class VisibilitySystem final : public MoveListener {
  public:
   /// The system installed on the runtime, or null.
@@ -90,7 +90,9 @@ class VisibilitySystem final : public MoveListener {
     SpriteRenderer* renderer = nullptr;  // null while the slot is free
     uint32_t generation = 0;
     bool moving = false;
-    Bounds bounds;  // where it was put in the columns, for static entries
+    bool shown = false;   // its renderer was seen by the last update
+    uint64_t seenIn = 0;  // the update that last saw it
+    Bounds bounds;        // where it was put in the columns, for static entries
   };
   // An entry's place in a column, with its bounds beside it: an update reads the column in a row and
   // looks up only the entries in view.
@@ -103,7 +105,7 @@ class VisibilitySystem final : public MoveListener {
   void placeInColumns(uint32_t slot);
   void makeMoving(uint32_t slot);
   void rebuildColumns();
-  void see(SpriteRenderer& renderer);
+  void see(uint32_t slot);
   int columnOf(float x) const;
 
   std::vector<Entry> entries_;
@@ -112,8 +114,9 @@ class VisibilitySystem final : public MoveListener {
   size_t columnItems_ = 0;  // items in columns_, stale ones included
   size_t staticEntries_ = 0;
   std::vector<uint32_t> moving_;          // slots of entries tested every update
-  std::vector<SpriteRenderer*> visible_;  // seen by the last update
-  std::vector<SpriteRenderer*> seen_;     // being seen by this update
+  std::vector<uint32_t> shown_;           // slots seen by the last update
+  std::vector<uint32_t> seen_;            // slots being seen by this update
+  std::vector<SpriteRenderer*> leaving_;  // seen by the last update, disabled since
   std::vector<SpriteRenderer*> left_;     // scratch: those that left the view
   uint64_t update_ = 0;
   Vec2 cameraMin_, cameraMax_;
