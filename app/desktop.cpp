@@ -119,11 +119,12 @@ void reportNoWindow(const std::string& why) {
 // links and presenting are its own, the host and clips those of every run.
 class DesktopLoop : public tw::FrontEnd {
  public:
-  DesktopLoop(Session& session, Window& win, std::map<std::string, tw::art::PixelArt> sprites)
+  DesktopLoop(Session& session, Window& win, std::map<std::string, tw::art::PixelArt> sprites,
+              tw::render::TextFont font)
       : session_(session),
         rt_(session.runtime()),
         win_(win),
-        renderer_(win.renderer, std::move(sprites)),
+        renderer_(win.renderer, std::move(sprites), std::move(font)),
         devices_(rt_.settings()),
         phone_(
             rt_, [this](float x, float y) { return toCanvas(x, y); },
@@ -292,9 +293,10 @@ class DesktopLoop : public tw::FrontEnd {
 };
 
 // The window's play once it is open and the session made.
-int play(Session& session, Window& win, std::map<std::string, tw::art::PixelArt> sprites) {
+int play(Session& session, Window& win, std::map<std::string, tw::art::PixelArt> sprites,
+         tw::render::TextFont font) {
   const Options& o = session.options();
-  DesktopLoop loop(session, win, std::move(sprites));
+  DesktopLoop loop(session, win, std::move(sprites), std::move(font));
   loop.run();
   const int exitCode =
       !o.screenshotFile.empty() && !tw::render::savePng(win.renderer, o.screenshotFile) ? 4 : 0;
@@ -316,18 +318,20 @@ int runDesktop(Session& session) {
     reportNoWindow(*fault);
     return 3;
   }
-  return play(session, win, tw::art::loadSpriteFolder(spriteFolder(session.options())));
+  return play(session, win, tw::art::loadSpriteFolder(spriteFolder(session.options())),
+              tw::render::TextFont());
 }
 
 int runDesktop(const Options& o, const SessionMaker& makeSession) {
   std::unique_ptr<Session> made;  // outlives the window, as a session made before it would
   Window win;
   std::optional<std::string> fault = win.startSdl();
-  // The session (the first scene, the preferences) and the sprites are read while SDL opens the
-  // window and its renderer: that is mostly the video driver starting, on this thread. Not during
-  // SDL's own start: that ran a third slower beside them, more than they take.
+  // The session (the first scene, the preferences), the sprites and the text font are read while SDL opens
+  // the window and its renderer: that is mostly the video driver starting, on this thread. Not during SDL's
+  // own start: that ran a third slower beside them, more than they take.
   auto session = startInBackground(makeSession);
   auto sprites = startInBackground([folder = spriteFolder(o)] { return tw::art::loadSpriteFolder(folder); });
+  auto font = startInBackground([] { return tw::render::TextFont(); });
   if (!fault) fault = win.open(o);
   // Bad scene data is reported before a window that could not open, as when the session came first.
   made = session.get();
@@ -335,7 +339,7 @@ int runDesktop(const Options& o, const SessionMaker& makeSession) {
     reportNoWindow(*fault);
     return 3;
   }
-  return play(*made, win, sprites.get());
+  return play(*made, win, sprites.get(), font.get());
 }
 
 }  // namespace app
