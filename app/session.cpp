@@ -126,10 +126,10 @@ Session::Session(const Options& options, const std::function<void(Session&)>& be
   for (const SceneScript& s : options_.sceneScripts)
     sceneScripts_.push_back({s.scene, tw::InputScript::load(s.file), std::nullopt});
   if (!options_.recordFile.empty()) {
-    record_.open(options_.recordFile, std::ios::binary | std::ios::trunc);
-    if (!record_) throw std::runtime_error(options_.recordFile + ": cannot write the recording");
-    record_ << kRecordingHeader << '\n';
-    recorder_ = std::make_unique<tw::ScriptRecorder>(record_, 1.0 / options_.fps);
+    record_ = std::make_unique<std::ofstream>(options_.recordFile, std::ios::binary | std::ios::trunc);
+    if (!*record_) throw std::runtime_error(options_.recordFile + ": cannot write the recording");
+    *record_ << kRecordingHeader << '\n';
+    recorder_ = std::make_unique<tw::ScriptRecorder>(*record_, 1.0 / options_.fps);
     rt.inputQueue().recordTo(recorder_.get());
   }
   rt.app().platform = options_.platform;

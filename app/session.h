@@ -86,7 +86,7 @@ class Session {
     std::optional<uint64_t> start;
   };
   std::vector<SceneScriptRun> sceneScripts_;
-  std::ofstream record_;
+  std::unique_ptr<std::ofstream> record_;  // only when recording: a run without streams starts sooner
   std::unique_ptr<tw::ScriptRecorder> recorder_;
   std::function<void(tw::Runtime&)> beforeTick_;
 };

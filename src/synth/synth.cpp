@@ -1,6 +1,7 @@
 #include "synth/synth.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -134,11 +135,20 @@ Envelope parseEnvelope(const std::string& file, const FieldReader& track) {
 
 std::vector<Segment> parseNotes(const FieldReader& reader, const json& notes, double tempo) {
   if (!notes.is_string()) reader.fail("notes", "must be a text of NOTE:BEATS tokens");
-  std::istringstream tokens(notes.get<std::string>());
+  const std::string& text = notes.get_ref<const std::string&>();
   std::vector<Segment> segments;
-  std::string token;
   const double secondsPerBeat = 60.0 / tempo;
-  while (tokens >> token) {
+  // Tokens are split at white space as a stream would split them, without building one.
+  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  for (size_t at = 0; at < text.size();) {
+    if (space(text[at])) {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < text.size() && !space(text[end])) ++end;
+    const std::string token = text.substr(at, end - at);
+    at = end;
     size_t colon = token.find(':');
     std::string pitch = token.substr(0, colon);
     double beats = 1.0;

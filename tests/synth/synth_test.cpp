@@ -21,6 +21,10 @@ TEST(Synth, LengthIsTheSumOfNoteLengthsExactly) {
   EXPECT_DOUBLE_EQ(clip.lengthSeconds(), 2.0);
   EXPECT_EQ(recipeLengthSeconds(recipe, "tune.json"), 2.0) << "the length known without synthesising";
   EXPECT_EQ(clip.name, "tune");
+  // Any white space parts the notes.
+  const char* spaced =
+      R"({"tempo": 120, "tracks": [{"waveform": "square", "notes": "\n C5:1\t\tR:0.5 \r\n  G5:2.5 \f"}]})";
+  EXPECT_EQ(recipeLengthSeconds(spaced, "tune.json"), 2.0);
 }
 
 TEST(Synth, ClipLastsAsLongAsItsLongestTrack) {
@@ -86,6 +90,7 @@ TEST(Synth, BadRecipesNameTheFileAndField) {
       {R"({"tracks": [{"notes": "C5"}]})", "tracks[0].waveform", "missing"},
       {R"({"tracks": [{"waveform": "saw", "notes": "C5:1 H5:1"}]})", "tracks[0].notes", "H5:1"},
       {R"({"tracks": [{"waveform": "saw", "notes": "C5:0"}]})", "tracks[0].notes", "C5:0"},
+      {R"({"tracks": [{"waveform": "saw", "notes": " \t\n "}]})", "tracks[0].notes", "no notes"},
       {R"({"tracks": [{"waveform": "saw"}]})", "tracks[0]", "exactly one"},
       {R"({"tracks": [{"waveform": "saw", "notes": "C5", "sweeps": []}]})", "tracks[0]", "exactly one"},
       {R"({"tracks": [{"waveform": "square", "duty": 1.5, "notes": "C5"}]})", "tracks[0].duty", "between"},
