@@ -50,17 +50,28 @@ TextCache::TextCache(SDL_Renderer* sdl, std::optional<std::filesystem::path> fou
 
 TextCache::~TextCache() {
   for (auto& [key, entry] : texts_) SDL_DestroyTexture(entry.text.texture);
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  if (font_) TTF_CloseFont(font_);
   if (ttfStarted_) TTF_Quit();
 }
 
 TTF_Font* TextCache::fontAt(int pixelSize) {
-  auto it = fonts_.find(pixelSize);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
-  if (!font) problem_ = "cannot open " + fontPath_.string() + ": " + TTF_GetError();
-  fonts_[pixelSize] = font;
-  return font;
+  if (!fontTried_) {
+    fontTried_ = true;
+    font_ = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    if (!font_) problem_ = "cannot open " + fontPath_.string() + ": " + TTF_GetError();
+    fontSize_ = pixelSize;
+  }
+  if (!font_) return nullptr;
+  // A new size gives the same glyphs as a font opened at it; only the glyphs kept so far are dropped.
+  if (pixelSize != fontSize_) {
+    if (TTF_SetFontSize(font_, pixelSize) != 0) {
+      problem_ =
+          "cannot size " + fontPath_.string() + " to " + std::to_string(pixelSize) + ": " + TTF_GetError();
+      return nullptr;
+    }
+    fontSize_ = pixelSize;
+  }
+  return font_;
 }
 
 TextTexture TextCache::get(const std::string& text, int pixelSize) {

@@ -60,7 +60,11 @@ class TextCache {
   std::filesystem::path fontPath_;
   std::string problem_;
   bool ttfStarted_ = false;
-  std::map<int, TTF_Font*> fonts_;
+  /// One font for every size, opened when first needed (opening the file again for each size took
+  /// most of the window's first frame's texts); null once it failed to open.
+  TTF_Font* font_ = nullptr;
+  bool fontTried_ = false;
+  int fontSize_ = 0;
   std::map<std::pair<std::string, int>, Entry> texts_;
   long frame_ = 0;
 };
