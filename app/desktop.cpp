@@ -93,9 +93,10 @@ struct Window {
     if (sdlStarted) SDL_Quit();
   }
 
-  /// Starts SDL; on failure, what went wrong.
+  /// Starts SDL (controllers come after the first frame: see DesktopLoop::openControllers); on
+  /// failure, what went wrong.
   std::optional<std::string> startSdl() {
-    sdlStarted = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) == 0;
+    sdlStarted = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!sdlStarted) return std::string(SDL_GetError());
     return std::nullopt;
   }
@@ -177,6 +178,7 @@ class DesktopLoop : public tw::FrontEnd {
         // For the start-up benchmark (bench/startup_times.py): the first frame is on the screen now.
         if (std::getenv("TRAPWORLDS_MARK_FIRST_FRAME")) std::fputs("first frame shown\n", stderr);
         openSound();
+        openControllers();
         // The first frame made only the textures it showed: the rest now, before play needs them.
         renderer_.makeAllTextures();
       }
@@ -191,6 +193,14 @@ class DesktopLoop : public tw::FrontEnd {
     sound_->attach(tw::audio::openSoundOutput(true, &audioLog));
     // The window's own report goes to the terminal, not the game's log: the dump stays the same.
     if (!audioLog.empty()) std::fprintf(stderr, "trapworlds: sound: %s", audioLog.c_str());
+  }
+
+  // After the first frame is shown as well: starting SDL's controllers (its table of known pads, the
+  // search for devices) is some 2 ms the first frame need not wait for. Pads already plugged in are
+  // announced to the next frame's events, which open them.
+  void openControllers() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      std::fprintf(stderr, "trapworlds: no game controllers: %s\n", SDL_GetError());
   }
 
   void handle(const SDL_Event& e) {
