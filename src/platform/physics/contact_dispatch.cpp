@@ -315,6 +315,23 @@ Contact ContactDispatch::contactOf(const Route& route, const ContactEvent& event
   return {route.otherObject, route.other, route.mine, route.sideB ? event.normalForB : event.normalForA};
 }
 
+namespace {
+
+// The persist moment first: it is what a replay mostly makes.
+void tellContact(Component& c, ContactPhase phase, const Contact& contact) {
+  if (phase == ContactPhase::Persist) [[likely]]
+    return c.onContactPersist(contact);
+  if (phase == ContactPhase::Begin) return c.onContactBegin(contact);
+  c.onContactEnd(contact);
+}
+
+}  // namespace
+
+[[gnu::noinline]] void ContactDispatch::recordContact(const Component& c, uint32_t moment,
+                                                      const Contact& contact) {
+  madeCalls_.push_back({&c, moment, contact.other, contact.otherCollider, contact.collider, contact.normal});
+}
+
 // Kept out of line: the replay's loop stays small.
 [[gnu::noinline]] void ContactDispatch::callAddedTo(const Route& route, const ContactEvent& event,
                                                     uint32_t moment) {
@@ -348,7 +365,9 @@ bool ContactDispatch::callRoutes(size_t first, const std::vector<ContactEvent>& 
       if (!(answering.running[0] & moment)) continue;
       Component& c = *answering.components[0];
       const Contact contact = contactOf(*route, e);
-      rt_.guarded(c, [&] { MomentCall<Contact>{e.phase, contact, record}(c); });
+      if (record) [[unlikely]]
+        recordContact(c, moment, contact);
+      rt_.guarded(c, [&] { tellContact(c, e.phase, contact); });
       if (unchanged(atStart)) [[likely]]
         continue;
       callAddedTo(*route, e, moment);

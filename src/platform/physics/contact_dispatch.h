@@ -174,6 +174,7 @@ class ContactDispatch {
   void callAdded(GameObject& receiver, const Answerers& answering, uint32_t moment, const Fn& fn);
   /// After a contact handler changed what runs: what it added to the receiver of `route`.
   void callAddedTo(const Route& route, const ContactEvent& event, uint32_t moment);
+  void recordContact(const Component& c, uint32_t moment, const Contact& contact);  ///< for the check
   void expectSide(ContactPhase phase, bool trigger, const Listener& to, const Collider* other,
                   const GameObject* otherObject, Vec2 normal);
 

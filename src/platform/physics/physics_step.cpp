@@ -465,13 +465,23 @@ void PhysicsWorld::Impl::buildEvents() {
       e.normalForA = e.normalForB = e.point = Vec2{};
       someGrouped = someGrouped || grouped(e);
     } else {
-      const Touch& t = touches[i++];
-      out.push_back(t.fresh >= 0 ? freshEvents[static_cast<size_t>(t.fresh)] : previous[j]);
-      out.back().phase = ContactPhase::Persist;
-      const bool persisted =
-          previous[j].phase == ContactPhase::Persist && previous[j].isTrigger == out.back().isTrigger;
-      continued.push_back(persisted ? static_cast<int32_t>(j) : -1);
-      ++j;
+      // Pairs persist in runs: a run's events are copied in one go, then those of pairs with an awake
+      // body take their fresh event.
+      size_t run = 1;
+      while (i + run < touches.size() && j + run < previousTouches.size() &&
+             touches[i + run].key == previousTouches[j + run].key)
+        ++run;
+      const size_t first = out.size();
+      out.insert(out.end(), previous.begin() + static_cast<std::ptrdiff_t>(j),
+                 previous.begin() + static_cast<std::ptrdiff_t>(j + run));
+      for (size_t k = 0; k < run; ++k, ++i, ++j) {
+        ContactEvent& e = out[first + k];
+        if (touches[i].fresh >= 0) e = freshEvents[static_cast<size_t>(touches[i].fresh)];
+        e.phase = ContactPhase::Persist;
+        const bool persisted =
+            previous[j].phase == ContactPhase::Persist && previous[j].isTrigger == e.isTrigger;
+        continued.push_back(persisted ? static_cast<int32_t>(j) : -1);
+      }
     }
   }
   if (someGrouped) joinGroups(out, endEvents);
