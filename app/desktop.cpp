@@ -93,9 +93,10 @@ struct Window {
     if (sdlStarted) SDL_Quit();
   }
 
-  /// Starts SDL; on failure, what went wrong.
+  /// Starts SDL (controllers come after the first frame: see DesktopLoop::openControllers); on
+  /// failure, what went wrong.
   std::optional<std::string> startSdl() {
-    sdlStarted = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) == 0;
+    sdlStarted = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     if (!sdlStarted) return std::string(SDL_GetError());
     return std::nullopt;
   }
@@ -119,11 +120,12 @@ void reportNoWindow(const std::string& why) {
 // links and presenting are its own, the host and clips those of every run.
 class DesktopLoop : public tw::FrontEnd {
  public:
-  DesktopLoop(Session& session, Window& win, std::map<std::string, tw::art::PixelArt> sprites)
+  DesktopLoop(Session& session, Window& win, std::map<std::string, tw::art::PixelArt> sprites,
+              tw::render::TextFont font)
       : session_(session),
         rt_(session.runtime()),
         win_(win),
-        renderer_(win.renderer, std::move(sprites)),
+        renderer_(win.renderer, std::move(sprites), std::move(font)),
         devices_(rt_.settings()),
         phone_(
             rt_, [this](float x, float y) { return toCanvas(x, y); },
@@ -176,6 +178,7 @@ class DesktopLoop : public tw::FrontEnd {
         // For the start-up benchmark (bench/startup_times.py): the first frame is on the screen now.
         if (std::getenv("TRAPWORLDS_MARK_FIRST_FRAME")) std::fputs("first frame shown\n", stderr);
         openSound();
+        openControllers();
         // The first frame made only the textures it showed: the rest now, before play needs them.
         renderer_.makeAllTextures();
       }
@@ -190,6 +193,14 @@ class DesktopLoop : public tw::FrontEnd {
     sound_->attach(tw::audio::openSoundOutput(true, &audioLog));
     // The window's own report goes to the terminal, not the game's log: the dump stays the same.
     if (!audioLog.empty()) std::fprintf(stderr, "trapworlds: sound: %s", audioLog.c_str());
+  }
+
+  // After the first frame is shown as well: starting SDL's controllers (its table of known pads, the
+  // search for devices) is some 2 ms the first frame need not wait for. Pads already plugged in are
+  // announced to the next frame's events, which open them.
+  void openControllers() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+      std::fprintf(stderr, "trapworlds: no game controllers: %s\n", SDL_GetError());
   }
 
   void handle(const SDL_Event& e) {
@@ -292,9 +303,10 @@ class DesktopLoop : public tw::FrontEnd {
 };
 
 // The window's play once it is open and the session made.
-int play(Session& session, Window& win, std::map<std::string, tw::art::PixelArt> sprites) {
+int play(Session& session, Window& win, std::map<std::string, tw::art::PixelArt> sprites,
+         tw::render::TextFont font) {
   const Options& o = session.options();
-  DesktopLoop loop(session, win, std::move(sprites));
+  DesktopLoop loop(session, win, std::move(sprites), std::move(font));
   loop.run();
   const int exitCode =
       !o.screenshotFile.empty() && !tw::render::savePng(win.renderer, o.screenshotFile) ? 4 : 0;
@@ -316,18 +328,20 @@ int runDesktop(Session& session) {
     reportNoWindow(*fault);
     return 3;
   }
-  return play(session, win, tw::art::loadSpriteFolder(spriteFolder(session.options())));
+  return play(session, win, tw::art::loadSpriteFolder(spriteFolder(session.options())),
+              tw::render::TextFont());
 }
 
 int runDesktop(const Options& o, const SessionMaker& makeSession) {
   std::unique_ptr<Session> made;  // outlives the window, as a session made before it would
   Window win;
   std::optional<std::string> fault = win.startSdl();
-  // The session (the first scene, the preferences) and the sprites are read while SDL opens the
-  // window and its renderer: that is mostly the video driver starting, on this thread. Not during
-  // SDL's own start: that ran a third slower beside them, more than they take.
+  // The session (the first scene, the preferences), the sprites and the text font are read while SDL opens
+  // the window and its renderer: that is mostly the video driver starting, on this thread. Not during SDL's
+  // own start: that ran a third slower beside them, more than they take.
   auto session = startInBackground(makeSession);
   auto sprites = startInBackground([folder = spriteFolder(o)] { return tw::art::loadSpriteFolder(folder); });
+  auto font = startInBackground([] { return tw::render::TextFont(); });
   if (!fault) fault = win.open(o);
   // Bad scene data is reported before a window that could not open, as when the session came first.
   made = session.get();
@@ -335,7 +349,7 @@ int runDesktop(const Options& o, const SessionMaker& makeSession) {
     reportNoWindow(*fault);
     return 3;
   }
-  return play(*made, win, sprites.get());
+  return play(*made, win, sprites.get(), font.get());
 }
 
 }  // namespace app

@@ -21,6 +21,40 @@ std::vector<std::filesystem::path> fontCandidates();
 /// The first candidate that exists, or nothing.
 std::optional<std::filesystem::path> findTextFont();
 
+/// The text font, open and ready to be sized. It needs no renderer, so a window can have it made on
+/// another thread while it opens. The file is mapped into memory: the glyphs each new size reads
+/// are then memory reads, not a file position moved and read again for every table.
+class TextFont {
+ public:
+  /// Opens `file` (nothing: no font, and problem() says what to install).
+  explicit TextFont(std::optional<std::filesystem::path> file = findTextFont());
+  ~TextFont();
+  TextFont(TextFont&& other) noexcept;
+  TextFont& operator=(TextFont&& other) noexcept;
+  TextFont(const TextFont&) = delete;
+  TextFont& operator=(const TextFont&) = delete;
+
+  /// The font at `pixelSize`; null when there is none or it cannot take that size (problem() says
+  /// why). A new size gives the glyphs of the font opened at it; only the glyphs kept so far go.
+  TTF_Font* at(int pixelSize);
+
+  /// Empty when the font is open; otherwise what went wrong, naming the font or where it was sought.
+  const std::string& problem() const { return problem_; }
+
+ private:
+  /// Maps the file at path_; on failure, why.
+  std::optional<std::string> map();
+  void close();
+
+  std::filesystem::path path_;
+  std::string problem_;
+  bool ttfStarted_ = false;
+  void* mapped_ = nullptr;
+  size_t mappedBytes_ = 0;
+  TTF_Font* font_ = nullptr;
+  int size_ = 0;
+};
+
 /// A text turned into a white texture; tint it with the colour mod.
 struct TextTexture {
   SDL_Texture* texture = nullptr;
@@ -35,6 +69,8 @@ class TextCache {
   /// `sdl` must outlive the cache. `font` is the font file (nothing: texts are skipped and
   /// problem() says what to install).
   explicit TextCache(SDL_Renderer* sdl, std::optional<std::filesystem::path> font = findTextFont());
+  /// The same with the font already open.
+  TextCache(SDL_Renderer* sdl, TextFont font);
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -47,20 +83,18 @@ class TextCache {
   void endFrame();
 
   /// Empty when the font loaded; otherwise a message naming the font and where it was looked for.
-  const std::string& problem() const { return problem_; }
+  const std::string& problem() const { return font_.problem(); }
 
  private:
   struct Entry {
     TextTexture text;
     long lastFrame = 0;
   };
-  TTF_Font* fontAt(int pixelSize);
 
   SDL_Renderer* sdl_;
-  std::filesystem::path fontPath_;
-  std::string problem_;
-  bool ttfStarted_ = false;
-  std::map<int, TTF_Font*> fonts_;
+  /// One font for every size: opening the file again for each size took most of the time of the
+  /// window's first frame's texts.
+  TextFont font_;
   std::map<std::pair<std::string, int>, Entry> texts_;
   long frame_ = 0;
 };

@@ -48,10 +48,14 @@ Renderer::Renderer(SDL_Renderer* sdl, const std::filesystem::path& spriteFolder,
     : Renderer(sdl, art::loadSpriteFolder(spriteFolder), options) {}
 
 Renderer::Renderer(SDL_Renderer* sdl, std::map<std::string, art::PixelArt> sprites, RenderOptions options)
+    : Renderer(sdl, std::move(sprites), TextFont(), options) {}
+
+Renderer::Renderer(SDL_Renderer* sdl, std::map<std::string, art::PixelArt> sprites, TextFont font,
+                   RenderOptions options)
     : sdl_(sdl),
       options_(options),
       sprites_(std::make_unique<SpriteTextures>(sdl, std::move(sprites))),
-      texts_(sdl) {
+      texts_(sdl, std::move(font)) {
   // On a GPU a fill is the white texel stretched and tinted: the same pixels as a filled rectangle,
   // and one kind of drawing less for the driver, which prepares each kind it is first given (a
   // software GL driver compiles it, which is much of the window's first frame). The software

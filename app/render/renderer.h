@@ -49,6 +49,9 @@ class Renderer {
   Renderer(SDL_Renderer* sdl, const std::filesystem::path& spriteFolder, RenderOptions options = {});
   /// The same with the sprites already decoded (art::loadSpriteFolder).
   Renderer(SDL_Renderer* sdl, std::map<std::string, art::PixelArt> sprites, RenderOptions options = {});
+  /// The same with the text font already open as well.
+  Renderer(SDL_Renderer* sdl, std::map<std::string, art::PixelArt> sprites, TextFont font,
+           RenderOptions options = {});
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -354,17 +354,29 @@ TEST(SceneContacts, StepsWhosePairsChangeTellEveryListenerWhatTheFullPathTells) 
 }
 
 // Handlers that switch a listener off and on now and then, from side A of their pair (the ledge) and
-// from side B (the sitter), in steps that repeat the last one's calls and in steps whose pairs change:
-// every object must hear exactly what the full path tells it, the switched listener included.
+// from side B (the sitter), in steps that repeat the last one's calls and in steps whose pairs change,
+// and one that gives its own object another listener (the walker's feet, where nothing else answers): every
+// object must hear exactly what the full path tells it, the switched and the added listeners included.
 TEST(SceneContacts, HandlersSwitchingAListenerMidStepTellWhatTheFullPathTells) {
+  // At every `every`-th persist it hears: switches `target` off or on, or without one gives its own
+  // object another listener.
   struct Switcher {
+    Switcher(PersistHook* h, int e, ContactLog* t, const Runtime* r = nullptr)
+        : hook(h), every(e), target(t), rt(r) {}
     PersistHook* hook;
-    ContactLog* target;
     int every;
+    ContactLog* target;
+    const Runtime* rt;
     int heard = 0;
+    std::vector<std::pair<ContactLog*, uint64_t>> grown;  // the listeners it added, with their frame
     void arm() {
       hook->act = [this] {
-        if (++heard % every == 0) target->setEnabled(!target->enabled());
+        if (++heard % every == 0) {
+          if (target)
+            target->setEnabled(!target->enabled());
+          else
+            grown.emplace_back(hook->gameObject().addComponent<ContactLog>(), rt->time().frame);
+        }
         arm();
       };
     }
@@ -375,13 +387,19 @@ TEST(SceneContacts, HandlersSwitchingAListenerMidStepTellWhatTheFullPathTells) {
     // The quiet box's pair with the ledge comes after the ledge's pair with the sitter.
     ContactLog* quiet = object(*rt, "Quiet").addComponent<ContactLog>();
     std::vector<std::unique_ptr<Switcher>> switchers;
-    for (auto [name, every] : {std::pair{"Ledge", 7}, std::pair{"Sitter", 5}}) {
+    for (auto [name, every] : {std::pair{"Ledge", 11}, std::pair{"Sitter", 13}})
       switchers.push_back(
-          std::make_unique<Switcher>(Switcher{object(*rt, name).addComponent<PersistHook>(), quiet, every}));
-      switchers.back()->arm();
-    }
+          std::make_unique<Switcher>(object(*rt, name).addComponent<PersistHook>(), every, quiet));
+    GameObject& feet = *object(*rt, "Walker").findChild("Feet");
+    rt->destroyComponent(*feet.getComponent<ContactLog>());
+    switchers.push_back(std::make_unique<Switcher>(feet.addComponent<PersistHook>(), 20, nullptr, rt.get()));
+    for (auto& s : switchers) s->arm();
     runSteps(*rt, 160);
     EXPECT_GE(quiet->count("persist", "Ledge"), 20);
+    // The feet touch the ledge alone: each new listener hears the very event their handler answered.
+    EXPECT_GE(switchers.back()->grown.size(), 5u);
+    for (auto [log, frame] : switchers.back()->grown)
+      EXPECT_TRUE(!log->entries.empty() && log->entries[0].frame == frame) << "added at frame " << frame;
     return heardBy(*rt);
   };
   expectHeardAlike(run(false), run(true));

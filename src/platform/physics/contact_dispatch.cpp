@@ -13,8 +13,15 @@ namespace {
 constexpr uint32_t kAnswered = kMomentContacts | kMomentTriggers;
 static_assert(kAnswered <= UINT16_MAX);
 
+// The moment bits run in phase order, the trigger ones three places above the contact ones.
+static_assert(contactMoment(ContactPhase::Persist) == kMomentContactBegin << 1 &&
+              contactMoment(ContactPhase::End) == kMomentContactBegin << 2 &&
+              triggerMoment(ContactPhase::Begin) == kMomentContactBegin << 3 &&
+              triggerMoment(ContactPhase::Persist) == kMomentContactBegin << 4 &&
+              triggerMoment(ContactPhase::End) == kMomentContactBegin << 5);
+
 uint32_t momentOf(bool trigger, ContactPhase phase) {
-  return trigger ? triggerMoment(phase) : contactMoment(phase);
+  return uint32_t{kMomentContactBegin} << (static_cast<uint32_t>(phase) + (trigger ? 3u : 0u));
 }
 
 uint16_t contactMomentsOf(const GameObject* object) {
@@ -152,6 +159,12 @@ void ContactDispatch::callListed(GameObject& receiver, const Answerers& answerin
   }
   if (version() == listed) [[likely]]
     return;
+  callAdded(receiver, answering, moment, fn);
+}
+
+template <class Fn>
+void ContactDispatch::callAdded(GameObject& receiver, const Answerers& answering, uint32_t moment,
+                                const Fn& fn) {
   // A handler changed what runs. One it added comes after every listed component, as in the plain
   // loop: whatever answers and was not listed is new (or dead).
   const Component* const* first = answering.components;
@@ -298,28 +311,80 @@ void ContactDispatch::dispatchEvents(const PhysicsWorld& world) {
 // ---------------------------------------------------------------------------------------------------
 // Replay and carry-over
 
-void ContactDispatch::call(const Route& route, const ContactEvent& event) {
-  callObject(
-      *route.receiver, route.answering, event.isTrigger, event.phase,
-      Contact{route.otherObject, route.other, route.mine, route.sideB ? event.normalForB : event.normalForA});
+Contact ContactDispatch::contactOf(const Route& route, const ContactEvent& event) {
+  return {route.otherObject, route.other, route.mine, route.sideB ? event.normalForB : event.normalForA};
+}
+
+namespace {
+
+// The persist moment first: it is what a replay mostly makes.
+void tellContact(Component& c, ContactPhase phase, const Contact& contact) {
+  if (phase == ContactPhase::Persist) [[likely]]
+    return c.onContactPersist(contact);
+  if (phase == ContactPhase::Begin) return c.onContactBegin(contact);
+  c.onContactEnd(contact);
+}
+
+}  // namespace
+
+[[gnu::noinline]] void ContactDispatch::recordContact(const Component& c, uint32_t moment,
+                                                      const Contact& contact) {
+  madeCalls_.push_back({&c, moment, contact.other, contact.otherCollider, contact.collider, contact.normal});
+}
+
+// Kept out of line: the replay's loop stays small.
+[[gnu::noinline]] void ContactDispatch::callAddedTo(const Route& route, const ContactEvent& event,
+                                                    uint32_t moment) {
+  // What a handler added to the receiver comes after the listed component, as in callListed.
+  callAdded(
+      *route.receiver, route.answering, moment,
+      MomentCall<Contact>{event.phase, contactOf(route, event), recordingCalls_ ? &madeCalls_ : nullptr});
+}
+
+// Kept out of line too: the general path.
+[[gnu::noinline]] void ContactDispatch::call(const Route& route, const ContactEvent& event) {
+  callObject(*route.receiver, route.answering, event.isTrigger, event.phase, contactOf(route, event));
 }
 
 bool ContactDispatch::callRoutes(size_t first, const std::vector<ContactEvent>& events, Resume& stop) {
   const uint64_t atStart = version();
-  for (size_t k = first; k < routes_.size(); ++k) {
-    const Route& route = routes_[k];
-    call(route, events[route.event]);
-    if (version() == atStart) [[likely]]
-      continue;
+  std::vector<CallRecord>* const record = recordingCalls_ ? &madeCalls_ : nullptr;
+  // Handlers add no routes while these run (only the plain loop records), so the list stays put.
+  const Route* const begin = routes_.data();
+  const Route* const end = begin + routes_.size();
+  const ContactEvent* const event = events.data();
+  for (const Route* route = begin + first; route != end; ++route) {
+    const Answerers& answering = route->answering;
+    const ContactEvent& e = event[route->event];
+    // Most calls are contacts for one listed component whose listing holds (the version is still
+    // atStart here): made as callObject makes them, without its general loop.
+    if (answering.count == 1 && answering.complete && answering.listedAt == atStart && !e.isTrigger)
+        [[likely]] {
+      ++deliveries_;
+      const uint32_t moment = momentOf(false, e.phase);
+      if (!(answering.running[0] & moment)) continue;
+      Component& c = *answering.components[0];
+      const Contact contact = contactOf(*route, e);
+      if (record) [[unlikely]]
+        recordContact(c, moment, contact);
+      rt_.guarded(c, [&] { tellContact(c, e.phase, contact); });
+      if (unchanged(atStart)) [[likely]]
+        continue;
+      callAddedTo(*route, e, moment);
+    } else {
+      call(*route, e);
+      if (unchanged(atStart)) [[likely]]
+        continue;
+    }
     // A handler changed things: the rest of this side's hearers were chosen before it ran, as
     // deliver chooses them; the events after it go through the plain loop.
-    while (k + 1 < routes_.size() && routes_[k + 1].event == route.event &&
-           routes_[k + 1].sideB == route.sideB)
-      call(routes_[++k], events[route.event]);
-    if (route.sideB)
-      stop = {route.event + size_t{1}, false, nullptr, nullptr};
+    const Route& changed = *route;
+    while (route + 1 != end && route[1].event == changed.event && route[1].sideB == changed.sideB)
+      call(*++route, e);
+    if (changed.sideB)
+      stop = {changed.event + size_t{1}, false, nullptr, nullptr};
     else
-      stop = {route.event, true, route.mine, route.mineObject};
+      stop = {changed.event, true, changed.mine, changed.mineObject};
     return false;
   }
   return true;

@@ -132,6 +132,8 @@ class ContactDispatch {
     }
     return version_;
   }
+  /// Whether version() is still `seen`, without taking a new epoch in.
+  bool unchanged(uint64_t seen) const { return objects_.runnableEpoch() == seenEpoch_ && version_ == seen; }
   Listener* listenerOf(uint64_t tag) {
     return tag < listeners_.size() && listeners_[tag].collider ? &listeners_[tag] : nullptr;
   }
@@ -157,6 +159,8 @@ class ContactDispatch {
   bool carry(uint32_t to, uint32_t from, uint32_t count, const std::vector<ContactEvent>& events,
              size_t& cursor, Resume& stop);
   void call(const Route& route, const ContactEvent& event);
+  static Contact contactOf(const Route& route,
+                           const ContactEvent& event);  ///< what the route's receiver is told
   /// One object's answer to one side of an event, through the runtime's guard: the components of
   /// `answering` (listed from `receiver`), or all of the receiver's when the listing is stale.
   void callObject(GameObject& receiver, const Answerers& answering, bool trigger, ContactPhase phase,
@@ -165,6 +169,12 @@ class ContactDispatch {
   void callListed(GameObject& receiver, const Answerers& answering, uint32_t moment, const Fn& fn);
   template <class Fn>
   void callAll(GameObject& receiver, uint32_t moment, const Fn& fn);
+  /// After a handler changed what runs: the receiver's components that answer and were not listed.
+  template <class Fn>
+  void callAdded(GameObject& receiver, const Answerers& answering, uint32_t moment, const Fn& fn);
+  /// After a contact handler changed what runs: what it added to the receiver of `route`.
+  void callAddedTo(const Route& route, const ContactEvent& event, uint32_t moment);
+  void recordContact(const Component& c, uint32_t moment, const Contact& contact);  ///< for the check
   void expectSide(ContactPhase phase, bool trigger, const Listener& to, const Collider* other,
                   const GameObject* otherObject, Vec2 normal);
 

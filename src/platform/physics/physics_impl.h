@@ -235,6 +235,7 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   bool refreshAwakePairs();
   /// Lists and sorts this step's touches from `live` (each entry's key and fresh slot already set).
   void sortTouches(bool someDisabled);
+  void listTouches(bool someDisabled);  ///< the touching and enabled entries of `live`, in its order
   /// Builds the event of a touching contact (phase left to the caller) and returns its pair key.
   uint64_t fill(b2Contact* contact, ContactEvent& event) const;
   /// True when this step touches exactly the pairs of the last one and the last one ended none.

@@ -338,17 +338,52 @@ void PhysicsWorld::Impl::collectTouches() {
   for (Touch& t : touches) t.fresh = live[t.liveAt].fresh;
 }
 
-void PhysicsWorld::Impl::sortTouches(bool someDisabled) {
+namespace {
+
+/// Sorts by key by insertion, for a list that is nearly in order already: false, with the list in
+/// some other order, when that would take more than a few moves per entry.
+bool sortNearlyInOrder(std::vector<Touch>& touches) {
+  size_t moves = 0;
+  const size_t budget = 4 * touches.size() + 16;
+  for (size_t i = 1; i < touches.size(); ++i) {
+    const Touch t = touches[i];
+    size_t at = i;
+    for (; at > 0 && touches[at - 1].key > t.key; --at) {
+      touches[at] = touches[at - 1];
+      if (++moves > budget) return false;
+    }
+    touches[at] = t;
+  }
+  return true;
+}
+
+bool sameKey(const Touch& x, const Touch& y) {
+  return x.key == y.key;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::listTouches(bool someDisabled) {
   touches.clear();
   for (size_t i = 0; i < live.size(); ++i) {
     const LiveContact& entry = live[i];
     if (someDisabled && !entry.contact->IsEnabled()) continue;
     touches.push_back({entry.key, entry.contact, entry.fresh, static_cast<uint32_t>(i)});
   }
-  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
-  touches.erase(std::unique(touches.begin(), touches.end(),
-                            [](const Touch& x, const Touch& y) { return x.key == y.key; }),
-                touches.end());
+}
+
+void PhysicsWorld::Impl::sortTouches(bool someDisabled) {
+  // The live list is by engine contact, which mostly follows the order of the keys: an insertion sort
+  // takes a few steps then. Its order is the only one when no two keys are equal; otherwise (engine
+  // contacts of one pair, in merged runs) which of them stands for the pair is what the library's
+  // sort of the live order makes of it, as always.
+  listTouches(someDisabled);
+  if (!sortNearlyInOrder(touches) ||
+      std::adjacent_find(touches.begin(), touches.end(), sameKey) != touches.end()) {
+    listTouches(someDisabled);
+    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    touches.erase(std::unique(touches.begin(), touches.end(), sameKey), touches.end());
+  }
   for (LiveContact& entry : live) entry.touchAt = -1;
   for (size_t i = 0; i < touches.size(); ++i) live[touches[i].liveAt].touchAt = static_cast<int32_t>(i);
   touchOrderHolds = !someDisabled;
@@ -430,13 +465,23 @@ void PhysicsWorld::Impl::buildEvents() {
       e.normalForA = e.normalForB = e.point = Vec2{};
       someGrouped = someGrouped || grouped(e);
     } else {
-      const Touch& t = touches[i++];
-      out.push_back(t.fresh >= 0 ? freshEvents[static_cast<size_t>(t.fresh)] : previous[j]);
-      out.back().phase = ContactPhase::Persist;
-      const bool persisted =
-          previous[j].phase == ContactPhase::Persist && previous[j].isTrigger == out.back().isTrigger;
-      continued.push_back(persisted ? static_cast<int32_t>(j) : -1);
-      ++j;
+      // Pairs persist in runs: a run's events are copied in one go, then those of pairs with an awake
+      // body take their fresh event.
+      size_t run = 1;
+      while (i + run < touches.size() && j + run < previousTouches.size() &&
+             touches[i + run].key == previousTouches[j + run].key)
+        ++run;
+      const size_t first = out.size();
+      out.insert(out.end(), previous.begin() + static_cast<std::ptrdiff_t>(j),
+                 previous.begin() + static_cast<std::ptrdiff_t>(j + run));
+      for (size_t k = 0; k < run; ++k, ++i, ++j) {
+        ContactEvent& e = out[first + k];
+        if (touches[i].fresh >= 0) e = freshEvents[static_cast<size_t>(touches[i].fresh)];
+        e.phase = ContactPhase::Persist;
+        const bool persisted =
+            previous[j].phase == ContactPhase::Persist && previous[j].isTrigger == e.isTrigger;
+        continued.push_back(persisted ? static_cast<int32_t>(j) : -1);
+      }
     }
   }
   if (someGrouped) joinGroups(out, endEvents);
