@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
 #include "platform/present/rendering.h"
@@ -162,6 +165,76 @@ TEST_F(VisibilityTest, SwitchedOffRenderersLeaveDestroyedOnesGoSilently) {
   rt->tick(0.02);
   EXPECT_EQ(off.counter->left, 2);
   EXPECT_EQ(taker.counter->left, 0);
+}
+
+TEST_F(VisibilityTest, EveryRendererAnswersAsItsBoundsMeetTheViewWhereverTheCameraGoes) {
+  // Still renderers of many sizes on a quarter-unit grid (so edges often meet the view's edges
+  // exactly), a few that move every frame, and a camera that creeps, turns back, changes height,
+  // jumps away and comes back.
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  std::vector<Placed> still, moving;
+  for (int i = 0; i < 150; ++i) {
+    Placed p = place("Still", {static_cast<float>(next(400)) * 0.25f - 20.0f,
+                               static_cast<float>(next(80)) * 0.25f - 10.0f});
+    // The index takes a still renderer's bounds when it is switched on.
+    p.renderer->setEnabled(false);
+    p.renderer->size = {static_cast<float>(1 + next(24)) * 0.5f, static_cast<float>(1 + next(8)) * 0.5f};
+    p.renderer->setEnabled(true);
+    still.push_back(p);
+  }
+  for (int i = 0; i < 4; ++i) moving.push_back(place("Moving", {static_cast<float>(i) * 7.0f, 0.0f}));
+  std::vector<int32_t> expectedLeaves(still.size() + moving.size(), 0);
+  std::vector<bool> wasVisible(expectedLeaves.size(), false);
+
+  auto check = [&](int frame) {
+    const Vec2 c = camera->gameObject().position().xy();
+    const float halfH = camera->orthographicSize, halfW = halfH * camera->aspect;
+    const Vec2 lo{c.x - halfW, c.y - halfH}, hi{c.x + halfW, c.y + halfH};
+    size_t i = 0;
+    for (const std::vector<Placed>* group : {&still, &moving})
+      for (const Placed& p : *group) {
+        const Vec2 at = p.object->position().xy();
+        const Vec2 size = p.renderer->size.x > 0 ? p.renderer->size : Vec2{1, 1};
+        const Vec2 half = size * 0.5f;
+        const bool inView =
+            at.x + half.x >= lo.x && at.x - half.x <= hi.x && at.y + half.y >= lo.y && at.y - half.y <= hi.y;
+        if (wasVisible[i] && !inView) ++expectedLeaves[i];
+        wasVisible[i] = inView;
+        ASSERT_EQ(p.renderer->isVisible(), inView) << "renderer " << i << " at frame " << frame;
+        ASSERT_EQ(p.counter->left, expectedLeaves[i]) << "renderer " << i << " at frame " << frame;
+        ++i;
+      }
+  };
+  Vec2 at{-30, 0};
+  for (int frame = 0; frame < 900; ++frame) {
+    if (frame < 300)
+      at.x += 0.25f;  // creeping right
+    else if (frame < 400)
+      at.x -= 0.5f;  // back, faster
+    else if (frame < 450)
+      at.y += 0.25f;  // up and down
+    else if (frame < 500)
+      at.y -= 0.25f;
+    else if (frame == 600)
+      at = {500, 0};  // far away, and back
+    else if (frame == 601)
+      at = {0, 0};
+    else if (frame == 700)
+      camera->orthographicSize = 8.0f;  // a wider view
+    else if (frame == 800)
+      camera->orthographicSize = 1.5f;  // narrower than a column or two
+    else
+      at.x += (frame % 7 < 4 ? 0.75f : -1.0f);
+    for (size_t m = 0; m < moving.size(); ++m)
+      moving[m].object->setPosition(
+          {at.x + static_cast<float>(m) * 9.0f - 14.0f + static_cast<float>(frame % 5), 0, 0});
+    moveCamera(at);
+    check(frame);
+  }
 }
 
 }  // namespace

@@ -93,8 +93,9 @@ void VisibilitySystem::rendererEnabled(SpriteRenderer& r) {
   e.moving = false;
   e.shown = false;
   e.seenIn = 0;
+  e.columns = 0;
   r.indexSlot_ = static_cast<int32_t>(slot);
-  ++staticEntries_;
+  sweepable_ = false;
   placeInColumns(slot);
   r.gameObject().setMoveListener(this);
 }
@@ -103,16 +104,16 @@ void VisibilitySystem::rendererDisabled(SpriteRenderer& r) {
   if (r.indexSlot_ < 0) return;
   const uint32_t slot = static_cast<uint32_t>(r.indexSlot_);
   Entry& e = entries_[slot];
-  if (e.moving)
-    std::erase(moving_, slot);
-  else
-    --staticEntries_;
+  if (e.moving) std::erase(moving_, slot);
+  liveItems_ -= e.columns;
+  e.columns = 0;
   if (e.shown) {
     // It stays among the visible ones: the next update sees it leave the view (unless it is enabled
     // and seen again by then).
-    std::erase(shown_, slot);
+    dropShown(slot);
     leaving_.push_back(&r);
   }
+  sweepable_ = false;
   e.renderer = nullptr;
   e.shown = false;
   ++e.generation;  // its column items go stale
@@ -145,18 +146,23 @@ void VisibilitySystem::placeInColumns(uint32_t slot) {
   for (int c = columnOf(e.bounds.minX), last = columnOf(e.bounds.maxX); c <= last; ++c) {
     columns_[c].push_back({slot, e.generation, e.bounds});
     ++columnItems_;
+    ++e.columns;
   }
+  liveItems_ += e.columns;
 }
 
 void VisibilitySystem::makeMoving(uint32_t slot) {
   Entry& e = entries_[slot];
   if (e.moving) return;
   e.moving = true;
-  --staticEntries_;
+  liveItems_ -= e.columns;  // its column items go stale
+  e.columns = 0;
+  sweepable_ = false;
   moving_.push_back(slot);
 }
 
 void VisibilitySystem::rebuildColumns() {
+  sweepable_ = false;
   columns_.clear();
   columnItems_ = 0;
   for (uint32_t slot = 0; slot < entries_.size(); ++slot) {
@@ -176,23 +182,49 @@ void VisibilitySystem::see(uint32_t slot) {
   seen_.push_back(slot);
 }
 
-void VisibilitySystem::update(Runtime& rt) {
-  ++update_;
+void VisibilitySystem::show(uint32_t slot) {
+  Entry& e = entries_[slot];
+  e.shown = true;
+  e.shownAt = static_cast<uint32_t>(shown_.size());
+  shown_.push_back(slot);
+  e.renderer->visible_ = true;
+  e.renderer->everVisible_ = true;
+}
+
+void VisibilitySystem::hide(uint32_t slot) {
+  Entry& e = entries_[slot];
+  dropShown(slot);
+  e.shown = false;
+  e.renderer->visible_ = false;
+  left_.push_back(e.renderer);
+}
+
+void VisibilitySystem::dropShown(uint32_t slot) {
+  // The order of shown_ means nothing: the last one takes the place.
+  const uint32_t at = entries_[slot].shownAt;
+  const uint32_t last = shown_.back();
+  shown_[at] = last;
+  entries_[last].shownAt = at;
+  shown_.pop_back();
+}
+
+bool VisibilitySystem::overlapsView(const Bounds& b) const {
+  return b.maxX >= cameraMin_.x && b.minX <= cameraMax_.x && b.maxY >= cameraMin_.y && b.minY <= cameraMax_.y;
+}
+
+VisibilitySystem::Bounds VisibilitySystem::boundsNow(const SpriteRenderer& r) const {
+  const Pose pose = r.gameObject().worldPose();
+  const Vec2 half = worldSize(r, pose) * 0.5f;
+  return {pose.position.x - half.x, pose.position.x + half.x, pose.position.y - half.y,
+          pose.position.y + half.y};
+}
+
+void VisibilitySystem::seeAll(bool haveView) {
   seen_.clear();
-  if (columnItems_ > 2 * staticEntries_ + 64) rebuildColumns();  // mostly stale items: start afresh
-  if (Camera* camera = mainCamera(rt)) {
-    const Vec2 center = camera->gameObject().position().xy();
-    const float halfH = camera->orthographicSize;
-    const float halfW = halfH * camera->aspect;
-    cameraMin_ = {center.x - halfW, center.y - halfH};
-    cameraMax_ = {center.x + halfW, center.y + halfH};
-    auto overlaps = [&](const Bounds& b) {
-      return b.maxX >= cameraMin_.x && b.minX <= cameraMax_.x && b.maxY >= cameraMin_.y &&
-             b.minY <= cameraMax_.y;
-    };
+  if (haveView) {
     auto seeColumn = [&](const std::vector<ColumnItem>& items) {
       for (const ColumnItem& item : items) {
-        if (!overlaps(item.bounds)) continue;
+        if (!overlapsView(item.bounds)) continue;
         const Entry& e = entries_[item.slot];
         if (e.generation == item.generation && !e.moving) see(item.slot);
       }
@@ -208,37 +240,77 @@ void VisibilitySystem::update(Runtime& rt) {
         if (column != columns_.end()) seeColumn(column->second);
       }
     }
-    for (uint32_t slot : moving_) {
-      SpriteRenderer& r = *entries_[slot].renderer;
-      const Pose pose = r.gameObject().worldPose();
-      const Vec2 half = worldSize(r, pose) * 0.5f;
-      if (overlaps({pose.position.x - half.x, pose.position.x + half.x, pose.position.y - half.y,
-                    pose.position.y + half.y}))
-        see(slot);
+    for (uint32_t slot : moving_)
+      if (overlapsView(boundsNow(*entries_[slot].renderer))) see(slot);
+  }
+  for (size_t i = 0; i < shown_.size();) {
+    const uint32_t slot = shown_[i];
+    if (entries_[slot].seenIn == update_)
+      ++i;
+    else
+      hide(slot);  // the last one moves into its place
+  }
+  for (uint32_t slot : seen_)
+    if (!entries_[slot].shown) show(slot);
+}
+
+bool VisibilitySystem::sweep(Vec2 lastMin, Vec2 lastMax) {
+  // A still renderer's answer hangs on its bounds against the view's edges: with the same index and
+  // the same top and bottom it changes only where the left edge passed its right side or the right
+  // edge its left side, and those sides lie in the columns the edges swept.
+  if (!(cameraMin_.y == lastMin.y) || !(cameraMax_.y == lastMax.y)) return false;
+  const bool leftMoved = !(cameraMin_.x == lastMin.x), rightMoved = !(cameraMax_.x == lastMax.x);
+  const int leftFirst = columnOf(std::min(lastMin.x, cameraMin_.x)),
+            leftLast = columnOf(std::max(lastMin.x, cameraMin_.x));
+  const int rightFirst = columnOf(std::min(lastMax.x, cameraMax_.x)),
+            rightLast = columnOf(std::max(lastMax.x, cameraMax_.x));
+  const double swept = (leftMoved ? static_cast<double>(leftLast) - leftFirst + 1 : 0.0) +
+                       (rightMoved ? static_cast<double>(rightLast) - rightFirst + 1 : 0.0);
+  if (swept > static_cast<double>(columns_.size())) return false;  // a jump: look at it all afresh
+  // Where the two swept stretches overlap (a narrow view) a column is looked at twice, to the same end.
+  if (leftMoved) sweepColumns(leftFirst, leftLast);
+  if (rightMoved) sweepColumns(rightFirst, rightLast);
+  for (uint32_t slot : moving_) {
+    const bool inView = overlapsView(boundsNow(*entries_[slot].renderer));
+    if (inView != entries_[slot].shown) inView ? show(slot) : hide(slot);
+  }
+  return true;
+}
+
+void VisibilitySystem::sweepColumns(int first, int last) {
+  for (int c = first; c <= last; ++c) {
+    auto column = columns_.find(c);
+    if (column == columns_.end()) continue;
+    for (const ColumnItem& item : column->second) {
+      const Entry& e = entries_[item.slot];
+      if (e.generation != item.generation || e.moving) continue;
+      const bool inView = overlapsView(item.bounds);
+      if (inView != e.shown) inView ? show(item.slot) : hide(item.slot);
     }
   }
+}
+
+void VisibilitySystem::update(Runtime& rt) {
+  ++update_;
   left_.clear();
-  for (uint32_t slot : shown_) {
-    Entry& e = entries_[slot];
-    if (e.seenIn == update_) continue;
-    e.shown = false;
-    e.renderer->visible_ = false;
-    left_.push_back(e.renderer);
+  if (columnItems_ > 2 * liveItems_ + 64) rebuildColumns();  // mostly stale items: start afresh
+  Camera* camera = mainCamera(rt);
+  const Vec2 lastMin = cameraMin_, lastMax = cameraMax_;
+  if (camera) {
+    const Vec2 center = camera->gameObject().position().xy();
+    const float halfH = camera->orthographicSize;
+    const float halfW = halfH * camera->aspect;
+    cameraMin_ = {center.x - halfW, center.y - halfH};
+    cameraMax_ = {center.x + halfW, center.y + halfH};
   }
+  if (!camera || !sweepable_ || !sweep(lastMin, lastMax)) seeAll(camera != nullptr);
+  sweepable_ = camera != nullptr;
   for (SpriteRenderer* r : leaving_)
-    if (r->indexSlot_ < 0 || entries_[static_cast<uint32_t>(r->indexSlot_)].seenIn != update_) {
+    if (r->indexSlot_ < 0 || !entries_[static_cast<uint32_t>(r->indexSlot_)].shown) {
       r->visible_ = false;
       left_.push_back(r);
     }
   leaving_.clear();
-  for (uint32_t slot : seen_) {
-    Entry& e = entries_[slot];
-    if (e.shown) continue;
-    e.shown = true;
-    e.renderer->visible_ = true;
-    e.renderer->everVisible_ = true;
-  }
-  shown_.swap(seen_);
   if (left_.empty()) return;
   std::sort(left_.begin(), left_.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
     return a->gameObject().id() < b->gameObject().id();

@@ -71,6 +71,10 @@ class Camera : public Component {
 /// its parents) moves, its renderers are tested every update instead. Components hear that a renderer
 /// left the view in the order their objects were created. What an update learns is kept in the
 /// entries; a renderer itself is written only when it enters or leaves the view.
+///
+/// While the index stays as it was and the view keeps its height, a still renderer can enter or leave
+/// only where an edge of the view crossed one of its own edges: such an update looks only at the
+/// columns the view's left and right edges swept since the last one.
 class VisibilitySystem final : public MoveListener {
  public:
   /// The system installed on the runtime, or null.
@@ -90,9 +94,11 @@ class VisibilitySystem final : public MoveListener {
     SpriteRenderer* renderer = nullptr;  // null while the slot is free
     uint32_t generation = 0;
     bool moving = false;
-    bool shown = false;   // its renderer was seen by the last update
-    uint64_t seenIn = 0;  // the update that last saw it
-    Bounds bounds;        // where it was put in the columns, for static entries
+    bool shown = false;    // its renderer was seen by the last update
+    uint32_t shownAt = 0;  // its place in shown_ while shown
+    uint64_t seenIn = 0;   // the update that last saw it
+    uint32_t columns = 0;  // the columns it is listed in while still
+    Bounds bounds;         // where it was put in the columns, for static entries
   };
   // An entry's place in a column, with its bounds beside it: an update reads the column in a row and
   // looks up only the entries in view.
@@ -106,13 +112,21 @@ class VisibilitySystem final : public MoveListener {
   void makeMoving(uint32_t slot);
   void rebuildColumns();
   void see(uint32_t slot);
+  void show(uint32_t slot);
+  void hide(uint32_t slot);
+  void dropShown(uint32_t slot);
   int columnOf(float x) const;
+  bool overlapsView(const Bounds& b) const;
+  Bounds boundsNow(const SpriteRenderer& r) const;
+  void seeAll(bool haveView);
+  bool sweep(Vec2 lastMin, Vec2 lastMax);
+  void sweepColumns(int first, int last);
 
   std::vector<Entry> entries_;
   std::vector<uint32_t> freeSlots_;
   std::unordered_map<int, std::vector<ColumnItem>> columns_;
-  size_t columnItems_ = 0;  // items in columns_, stale ones included
-  size_t staticEntries_ = 0;
+  size_t columnItems_ = 0;                // items in columns_, stale ones included
+  size_t liveItems_ = 0;                  // items of still renderers in columns_
   std::vector<uint32_t> moving_;          // slots of entries tested every update
   std::vector<uint32_t> shown_;           // slots seen by the last update
   std::vector<uint32_t> seen_;            // slots being seen by this update
@@ -120,6 +134,8 @@ class VisibilitySystem final : public MoveListener {
   std::vector<SpriteRenderer*> left_;     // scratch: those that left the view
   uint64_t update_ = 0;
   Vec2 cameraMin_, cameraMax_;
+  // The last update saw the view above with the index as it is now: the next may sweep from it.
+  bool sweepable_ = false;
 };
 
 /// Collects what the first active camera shows into a draw list (world items only).
