@@ -5,7 +5,6 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <sstream>
 
 #include "platform/scene/json_reader.h"
@@ -56,9 +55,9 @@ class FieldReader {
 
   /// Rejects keys the recipe format does not know: a misspelt field would otherwise be ignored.
   void allowOnly(std::initializer_list<const char*> keys) const {
-    std::set<std::string> known(keys.begin(), keys.end());
     for (const auto& [key, value] : object_.items())
-      if (!known.count(key)) fail(key, "unknown field");
+      if (std::none_of(keys.begin(), keys.end(), [&key](const char* k) { return key == k; }))
+        fail(key, "unknown field");
   }
 
   double number(const char* key, double fallback, double min, double max) const {

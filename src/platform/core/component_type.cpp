@@ -25,14 +25,26 @@ const OperationInfo* ComponentType::operation(const std::string& n) const {
   return nullptr;
 }
 
+const ComponentType* ComponentRegistry::described(const Entry& entry) {
+  std::call_once(entry.once, [&entry] { entry.type = entry.describe(*entry.name); });
+  return entry.type.get();
+}
+
+void ComponentRegistry::forget(const std::string& name) {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return;
+  std::erase_if(byTypeId_, [&it](const auto& byId) { return byId.second == &it->second; });
+  entries_.erase(it);
+}
+
 const ComponentType* ComponentRegistry::find(const std::string& name) const {
-  auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second.get();
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : described(it->second);
 }
 
 std::vector<std::string> ComponentRegistry::names() const {
   std::vector<std::string> out;
-  for (const auto& [name, type] : byName_) out.push_back(name);
+  for (const auto& [name, entry] : entries_) out.push_back(name);
   return out;
 }
 

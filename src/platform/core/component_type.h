@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -235,11 +236,42 @@ constexpr uint32_t overriddenMoments() {
 }
 
 /// Every component type the runtime can create, by name.
+///
+/// A type is described (its factory, fields and operations listed) when it is first looked up, not
+/// when it is added: a run sets up only the types its scenes use, and the game has a hundred.
 class ComponentRegistry {
  public:
   /// Registers `C` under `name`; `C::describe(TypeBuilder<C>&)` lists its fields and operations.
   template <class C>
-  ComponentType& add(const std::string& name) {
+  void add(const std::string& name) {
+    forget(name);  // a name added again stands for the new class alone
+    auto [it, added] = entries_.try_emplace(name);
+    it->second.name = &it->first;
+    it->second.describe = &describeType<C>;
+    byTypeId_[&typeid(C)] = &it->second;
+  }
+
+  /// The type registered under `name`, or nullptr.
+  const ComponentType* find(const std::string& name) const;
+  /// The type registered for the class `typeId` (the last name it was added under), or nullptr.
+  const ComponentType* find(const std::type_info& typeId) const {
+    auto it = byTypeId_.find(&typeId);
+    return it == byTypeId_.end() ? nullptr : described(*it->second);
+  }
+  std::vector<std::string> names() const;
+
+ private:
+  struct Entry {
+    const std::string* name = nullptr;  // the key it is kept under
+    std::unique_ptr<ComponentType> (*describe)(const std::string& name) = nullptr;
+    // Described once, also when two threads ask at once (a window's session is made on a thread of
+    // its own).
+    mutable std::once_flag once;
+    mutable std::unique_ptr<ComponentType> type;
+  };
+
+  template <class C>
+  static std::unique_ptr<ComponentType> describeType(const std::string& name) {
     auto type = std::make_unique<ComponentType>();
     type->name = name;
     type->typeId = &typeid(C);
@@ -248,22 +280,14 @@ class ComponentRegistry {
     type->moments = overriddenMoments<C>();
     TypeBuilder<C> builder(*type);
     C::describe(builder);
-    ComponentType& ref = *type;
-    byName_[name] = std::move(type);
-    byTypeId_[&typeid(C)] = &ref;
-    return ref;
+    return type;
   }
 
-  const ComponentType* find(const std::string& name) const;
-  const ComponentType* find(const std::type_info& typeId) const {
-    auto it = byTypeId_.find(&typeId);
-    return it == byTypeId_.end() ? nullptr : it->second;
-  }
-  std::vector<std::string> names() const;
+  static const ComponentType* described(const Entry& entry);
+  void forget(const std::string& name);
 
- private:
-  std::map<std::string, std::unique_ptr<ComponentType>> byName_;
-  std::map<const std::type_info*, const ComponentType*> byTypeId_;
+  std::map<std::string, Entry> entries_;
+  std::map<const std::type_info*, const Entry*> byTypeId_;
 };
 
 }  // namespace tw

@@ -552,25 +552,26 @@ void SceneLoader::addComponents(GameObject& o, const Json& list, const std::stri
   if (!list.is_array()) throw SceneError(where + ": components: expected a list");
   for (size_t i = 0; i < list.size(); ++i) {
     const Json& c = list[i];
-    const std::string slot = where + ": components[" + std::to_string(i) + "]";
+    // Spelt out only for a message: a level has hundreds of components.
+    const auto slot = [&] { return where + ": components[" + std::to_string(i) + "]"; };
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-      throw SceneError(slot + ": type: expected a component type name");
+      throw SceneError(slot() + ": type: expected a component type name");
     const std::string typeName = c["type"].get<std::string>();
     const ComponentType* type = rt_.registry().find(typeName);
-    if (!type) throw SceneError(slot + ": type: unknown component type \"" + typeName + "\"");
+    if (!type) throw SceneError(slot() + ": type: unknown component type \"" + typeName + "\"");
     for (const auto& [key, value] : c.items())
       if (key != "type" && key != "fields" && key != "enabled")
-        throw SceneError(slot + " (" + typeName + "): " + key + ": unknown component property");
+        throw SceneError(slot() + " (" + typeName + "): " + key + ": unknown component property");
     Component* component = o.addComponentByName(typeName);
     if (c.contains("enabled")) {
       if (!c["enabled"].is_boolean())
-        throw SceneError(slot + " (" + typeName + "): enabled: expected true or false");
+        throw SceneError(slot() + " (" + typeName + "): enabled: expected true or false");
       component->enabled_ = c["enabled"].get<bool>();
     }
     if (c.contains("fields")) {
       if (!c["fields"].is_object())
-        throw SceneError(slot + " (" + typeName + "): fields: expected an object");
-      pending_.push_back({component, c["fields"], where + ": component " + typeName, nullptr});
+        throw SceneError(slot() + " (" + typeName + "): fields: expected an object");
+      pending_.push_back({component, &c["fields"], where + ": component " + typeName, nullptr});
     }
   }
 }
@@ -619,7 +620,7 @@ void SceneLoader::applyOverrides(GameObject& o, const Json& list, const std::str
     if (entry.contains("enabled")) component->enabled_ = entry["enabled"].get<bool>();
     if (entry.contains("fields"))
       pending_.push_back(
-          {component, entry["fields"], where + ": " + rel + ": component " + typeName, nullptr});
+          {component, &entry["fields"], where + ": " + rel + ": component " + typeName, nullptr});
   }
 }
 
@@ -647,7 +648,7 @@ GameObject& SceneLoader::copyInto(const GameObject& source, GameObject* parent, 
     Component* added = copy.addComponentByName(c->type().name);
     added->enabled_ = c->enabled_;
     PendingFields& pending = pending_.emplace_back(
-        PendingFields{added, Json(), source.path() + ": component " + c->type().name, &copies});
+        PendingFields{added, nullptr, source.path() + ": component " + c->type().name, &copies});
     for (const FieldInfo& f : c->type().fields)
       if (f.settable) f.save(*c, save, pending.saved.emplace_back(&f, Json()).second);
   }
@@ -677,8 +678,8 @@ void SceneLoader::loadPending() {
     LoaderContext ctx(*this, p.copies);
     const ComponentType& type = p.component->type();
     for (const auto& [field, value] : p.saved) loadField(p, field, field->name, value, ctx);
-    if (!p.copies)
-      for (const auto& [name, value] : p.fields.items()) loadField(p, type.field(name), name, value, ctx);
+    if (p.fields)
+      for (const auto& [name, value] : p.fields->items()) loadField(p, type.field(name), name, value, ctx);
   }
   pending_.clear();
   copyMaps_.clear();

@@ -65,7 +65,7 @@ class SceneLoader {
   /// One component's field values waiting for every object of the batch to exist.
   struct PendingFields {
     Component* component;
-    Json fields;            // scene data, by field name
+    const Json* fields;     // scene data, by field name: in the document being built, which outlives it
     std::string where;      // "file: object path: component Type"
     const CopyMap* copies;  // values saved from a live copy source (ids, not paths); null for scene data
     /// A copy's values, each with its field: no name is looked up, here or when they were saved.
