@@ -310,8 +310,10 @@ void Physics2D::syncBeforeStep() {
     }
     orderDirty_ = false;
   }
-  // Only moving bodies under a parent are carried by it in the write-back; the rest need no start pose.
-  for (BodyEntry* e : parentedMovers_) e->before = world_->position(e->id);
+  // Only moving bodies under a parent are carried by it in the write-back; the rest need no start pose
+  // (nor do static ones, which the write-back leaves alone).
+  for (BodyEntry* e : parentedMovers_)
+    if (e->rigidBodyRaw->bodyType != BodyType::Static) e->before = world_->position(e->id);
 }
 
 void Physics2D::watch(GameObject& object, BodyEntry& entry) {
