@@ -97,13 +97,14 @@ size_t jsonNestingTooDeepAt(std::string_view text, int deepest) {
 namespace {}  // namespace
 
 Json parseJsonText(const std::string& text, const std::string& origin) {
-  // Checked before parsing: the parser itself copes with any depth, but every later walk over the
+  // A plain document within the bound needs no other pass.
+  Json plain;
+  if (readPlainJson(text, plain, kMaxJsonDepth)) return plain;
+  // Checked before the library parses: it copes with any depth, but every later walk over the
   // document (building objects, printing a value in a message) recurses.
   if (const size_t at = jsonNestingTooDeepAt(text, kMaxJsonDepth); at != std::string::npos)
     throw SceneError(origin + ": not valid JSON: lists and objects nest deeper than " +
                      std::to_string(kMaxJsonDepth) + " levels (at byte " + std::to_string(at) + ")");
-  Json plain;
-  if (readPlainJson(text, plain)) return plain;
   try {
     return Json::parse(text);
   } catch (const Json::exception& e) {
