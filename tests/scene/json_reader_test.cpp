@@ -130,6 +130,14 @@ TEST(PlainJsonReader, TheSmallerTreeTypeReadsAlike) {
   EXPECT_FALSE(readPlainJson(R"({"a": 1, "a": 2})", plain));
 }
 
+TEST(PlainJsonReader, GivesUpPastTheCallersDepth) {
+  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  Json plain;
+  EXPECT_TRUE(readPlainJson(nested(256), plain, 256));
+  EXPECT_FALSE(readPlainJson(nested(257), plain, 256));
+  EXPECT_TRUE(readPlainJson(nested(257), plain));
+}
+
 TEST(PlainJsonReader, BadTextStillGetsTheLibrarysMessage) {
   for (const char* text : {"{\"a\": [1, 2,]}", "{\"a\": 1e400}", "\xEF\xBB{}"}) {
     SCOPED_TRACE(text);

@@ -11,7 +11,8 @@
 //   - a byte order mark, \u escapes, repeated keys in one object;
 //   - integers of more than 18 digits and numbers a double cannot hold exactly as the library
 //     rounds them (overflow, underflow);
-//   - nesting deeper than kMaxDepth (the library copes with any depth; this reader recurses).
+//   - nesting deeper than kMaxDepth, or than the caller's bound (the library copes with any depth;
+//     this reader recurses).
 
 #include <algorithm>
 #include <charconv>
@@ -31,7 +32,9 @@ class PlainJsonReader {
  public:
   static constexpr int kMaxDepth = 512;
 
-  explicit PlainJsonReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  /// `maxDepth`: the deepest nesting of lists and objects it reads; deeper gives up.
+  explicit PlainJsonReader(std::string_view text, int maxDepth = kMaxDepth)
+      : p_(text.data()), end_(text.data() + text.size()), maxDepth_(std::min(maxDepth, kMaxDepth)) {}
 
   /// The whole text as one value (with white space around it), or false to leave it to the library.
   bool read(J& out) {
@@ -85,7 +88,7 @@ class PlainJsonReader {
   }
 
   bool object(J& out, int depth) {
-    if (depth > kMaxDepth) return false;
+    if (depth > maxDepth_) return false;
     ++p_;  // {
     out = J(nlohmann::detail::value_t::object);
     skipSpace();
@@ -151,7 +154,7 @@ class PlainJsonReader {
   }
 
   bool array(J& out, int depth) {
-    if (depth > kMaxDepth) return false;
+    if (depth > maxDepth_) return false;
     ++p_;  // [
     out = J(nlohmann::detail::value_t::array);
     Array& items = *out.template get_ptr<Array*>();
@@ -305,13 +308,15 @@ class PlainJsonReader {
 
   const char* p_;
   const char* end_;
+  int maxDepth_;
   std::deque<std::vector<Member>> members_;  // by depth: the members of the object being read there
 };
 
-/// Reads `text` into `out` when it is plain JSON (see above); false leaves it to the library's parser.
+/// Reads `text` into `out` when it is plain JSON (see above) nested at most `maxDepth` deep; false
+/// leaves it to the library's parser.
 template <class J>
-bool readPlainJson(std::string_view text, J& out) {
-  return PlainJsonReader<J>(text).read(out);
+bool readPlainJson(std::string_view text, J& out, int maxDepth = PlainJsonReader<J>::kMaxDepth) {
+  return PlainJsonReader<J>(text, maxDepth).read(out);
 }
 
 }  // namespace tw

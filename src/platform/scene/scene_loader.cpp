@@ -97,13 +97,14 @@ size_t jsonNestingTooDeepAt(std::string_view text, int deepest) {
 namespace {}  // namespace
 
 Json parseJsonText(const std::string& text, const std::string& origin) {
-  // Checked before parsing: the parser itself copes with any depth, but every later walk over the
+  // A plain document within the bound needs no other pass.
+  Json plain;
+  if (readPlainJson(text, plain, kMaxJsonDepth)) return plain;
+  // Checked before the library parses: it copes with any depth, but every later walk over the
   // document (building objects, printing a value in a message) recurses.
   if (const size_t at = jsonNestingTooDeepAt(text, kMaxJsonDepth); at != std::string::npos)
     throw SceneError(origin + ": not valid JSON: lists and objects nest deeper than " +
                      std::to_string(kMaxJsonDepth) + " levels (at byte " + std::to_string(at) + ")");
-  Json plain;
-  if (readPlainJson(text, plain)) return plain;
   try {
     return Json::parse(text);
   } catch (const Json::exception& e) {
@@ -173,7 +174,8 @@ class LoaderContext : public LoadContext {
  private:
   // Copies: a reference into the copied tree points at the copy, any other at the same object.
   GameObject* remapped(const Json& v) {
-    auto* source = reinterpret_cast<const GameObject*>(v.at("object").get<uintptr_t>());
+    const Json& id = v.is_object() ? v.at("object") : v;  // a component's reference holds its index too
+    auto* source = reinterpret_cast<const GameObject*>(id.get<uintptr_t>());
     auto it = copies_->find(source);
     return it != copies_->end() ? it->second : const_cast<GameObject*>(source);
   }
@@ -189,7 +191,7 @@ namespace {
 class CopySaveContext : public SaveContext {
  public:
   void objectRef(const GameObject* o, Json& out) override {
-    out = o ? Json{{"object", reinterpret_cast<uintptr_t>(o)}} : Json(nullptr);
+    out = o ? Json(reinterpret_cast<uintptr_t>(o)) : Json(nullptr);
   }
   void componentRef(const Component* c, Json& out) override {
     if (!c) {
@@ -647,8 +649,8 @@ GameObject& SceneLoader::copyInto(const GameObject& source, GameObject* parent, 
     if (!c->alive()) continue;
     Component* added = copy.addComponentByName(c->type().name);
     added->enabled_ = c->enabled_;
-    PendingFields& pending = pending_.emplace_back(
-        PendingFields{added, nullptr, source.path() + ": component " + c->type().name, &copies});
+    PendingFields& pending = pending_.emplace_back(PendingFields{added, nullptr, std::string(), &copies});
+    pending.copiedFrom = c.get();
     for (const FieldInfo& f : c->type().fields)
       if (f.settable) f.save(*c, save, pending.saved.emplace_back(&f, Json()).second);
   }
@@ -657,19 +659,24 @@ GameObject& SceneLoader::copyInto(const GameObject& source, GameObject* parent, 
   return copy;
 }
 
+std::string SceneLoader::whereOf(const PendingFields& p) {
+  if (!p.copiedFrom) return p.where;
+  return p.copiedFrom->gameObject().path() + ": component " + p.copiedFrom->type().name;
+}
+
 void SceneLoader::loadField(const PendingFields& p, const FieldInfo* field, const std::string& name,
                             const Json& value, LoadContext& ctx) {
-  if (!field) throw SceneError(p.where + ": field \"" + name + "\": unknown field");
+  if (!field) throw SceneError(whereOf(p) + ": field \"" + name + "\": unknown field");
   if (!field->settable || !field->load)
-    throw SceneError(p.where + ": field \"" + name + "\": read-only state, not settable");
+    throw SceneError(whereOf(p) + ": field \"" + name + "\": read-only state, not settable");
   try {
     field->load(*p.component, value, ctx);
   } catch (const FieldError& e) {
-    throw SceneError(p.where + ": field \"" + name + "\": " + e.what());
+    throw SceneError(whereOf(p) + ": field \"" + name + "\": " + e.what());
   } catch (const SceneError& e) {
-    throw SceneError(p.where + ": field \"" + name + "\": " + e.what());
+    throw SceneError(whereOf(p) + ": field \"" + name + "\": " + e.what());
   } catch (const Json::exception& e) {
-    throw SceneError(p.where + ": field \"" + name + "\": " + e.what());
+    throw SceneError(whereOf(p) + ": field \"" + name + "\": " + e.what());
   }
 }
 

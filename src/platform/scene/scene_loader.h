@@ -66,11 +66,14 @@ class SceneLoader {
   struct PendingFields {
     Component* component;
     const Json* fields;     // scene data, by field name: in the document being built, which outlives it
-    std::string where;      // "file: object path: component Type"
+    std::string where;      // "file: object path: component Type"; empty for a copy (see copiedFrom)
     const CopyMap* copies;  // values saved from a live copy source (ids, not paths); null for scene data
     /// A copy's values, each with its field: no name is looked up, here or when they were saved.
     std::vector<std::pair<const FieldInfo*, Json>> saved = {};
+    /// The component a copy's values come from: its place is spelt out only for a message.
+    const Component* copiedFrom = nullptr;
   };
+  static std::string whereOf(const PendingFields& p);
   void loadField(const PendingFields& p, const FieldInfo* field, const std::string& name, const Json& value,
                  LoadContext& ctx);
 
