@@ -3,6 +3,7 @@
 #include "common/vocabulary.h"
 #include "platform/core/game.h"
 #include "platform/present/ui.h"
+#include "player/joystick_input_manager.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ void ButtonShortcut::describe(tw::TypeBuilder<ButtonShortcut>& t) {
 void ButtonShortcut::onFrame() {
   if (action.empty()) return;
   const tw::InputRegistry& keys = runtime().input().engine;
-  if (!keys.buttonDown(action) && !keys.buttonDown(action + actions::JoystickSuffix)) return;
+  if (!keys.buttonDown(action) && !keys.buttonDown(JoystickName(action).view())) return;
   if (auto* button = getComponent<tw::Button>()) button->click();
 }
 

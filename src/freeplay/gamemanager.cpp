@@ -59,10 +59,20 @@ void gamemanager::onFrame() {
 }
 
 void gamemanager::saveCounts() {
-  auto batch = runtime().preferences().batch();
-  saveIfChanged(runtime(), keys::hp, hp, 0, "保存生命");
-  saveIfChanged(runtime(), keys::jinshennum, jinshennum, 0, "保存金身道具");
-  saveIfChanged(runtime(), keys::dunnum, dunnum, 0, "保存盾道具");
+  tw::Preferences& prefs = runtime().preferences();
+  if (prefs.changes() == savedAtChange_ && hp == savedHp_ && jinshennum == savedJinshennum_ &&
+      dunnum == savedDunnum_)
+    return;
+  {
+    auto batch = prefs.batch();
+    saveIfChanged(runtime(), keys::hp, hp, 0, "保存生命");
+    saveIfChanged(runtime(), keys::jinshennum, jinshennum, 0, "保存金身道具");
+    saveIfChanged(runtime(), keys::dunnum, dunnum, 0, "保存盾道具");
+  }
+  savedAtChange_ = prefs.changes();
+  savedHp_ = hp;
+  savedJinshennum_ = jinshennum;
+  savedDunnum_ = dunnum;
 }
 
 void gamemanager::onDestroy() {

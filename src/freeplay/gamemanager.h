@@ -43,6 +43,12 @@ class gamemanager : public tw::Component {
   void onCreate() override;
   void onFrame() override;
   void onDestroy() override;
+
+ private:
+  // What the last save found: the store's count of changes after it and the counts it matched.
+  // While neither moved, every key still holds its count and the next save has nothing to do.
+  uint64_t savedAtChange_ = UINT64_MAX;
+  int32_t savedHp_ = 0, savedJinshennum_ = 0, savedDunnum_ = 0;
 };
 
 /// The surviving inventory; throws tw::MissingReference when no scene has created one.

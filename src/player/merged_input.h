@@ -3,7 +3,7 @@
 // Axes add up (unclamped, so two sources pushing the same way give 2); a button is held or released
 // when any source says so.
 
-#include <string>
+#include <string_view>
 
 namespace tw {
 class GameRuntime;
@@ -11,8 +11,8 @@ class GameRuntime;
 
 namespace game::mergedInput {
 
-float axisRaw(tw::GameRuntime& runtime, const std::string& name);
-bool button(tw::GameRuntime& runtime, const std::string& name);
-bool buttonUp(tw::GameRuntime& runtime, const std::string& name);
+float axisRaw(tw::GameRuntime& runtime, std::string_view name);
+bool button(tw::GameRuntime& runtime, std::string_view name);
+bool buttonUp(tw::GameRuntime& runtime, std::string_view name);
 
 }  // namespace game::mergedInput

@@ -55,6 +55,14 @@ TEST_F(LifeStockTest, ChangesAnywhereAreSavedWithinTheFrame) {
   EXPECT_TRUE(logged(*rt, "保存金身道具"));
   EXPECT_TRUE(logged(*rt, "保存盾道具"));
   EXPECT_FALSE(logged(*rt, "保存生命"));
+
+  // The store changed behind counts that stood still: the next frame puts them back.
+  rt->tick(0.02);
+  prefs().deleteKey("jinshennum");
+  prefs().setInt("dunnum", 9);
+  rt->tick(0.02);
+  EXPECT_EQ(prefs().getInt("jinshennum", -1), 3);
+  EXPECT_EQ(prefs().getInt("dunnum"), 1);
 }
 
 TEST_F(LifeStockTest, TwentyFiveMinutesClosedWithFifteenGiveTwoAndKeepFiveMinutes) {

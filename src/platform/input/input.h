@@ -56,6 +56,9 @@ class InputRegistry {
 
   std::map<std::string, Axis, std::less<>> axes_;
   std::map<std::string, Button, std::less<>> buttons_;
+  // Whether any entry answers yes this frame: most look-ups of a frame (the controller's names, the
+  // on-screen controls of a desktop, edges between presses) then need not search.
+  bool anyAxis_ = false, anyHeld_ = false, anyDown_ = false, anyUp_ = false;
 };
 
 /// The runtime's input: the engine registry and the on-screen virtual controls.

@@ -8,8 +8,6 @@ namespace {
 
 class MemoryPreferences : public Preferences {
  public:
-  void deleteKey(const std::string& key) override { values_.erase(key); }
-
   std::optional<PrefValue> get(const std::string& key) const override {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
@@ -22,6 +20,7 @@ class MemoryPreferences : public Preferences {
 
  protected:
   void write(const std::string& key, const PrefValue& value) override { values_[key] = value; }
+  void erase(const std::string& key) override { values_.erase(key); }
 
  private:
   /// Ordered so all() comes out sorted by key.

@@ -52,11 +52,17 @@ class Preferences {
   /// Whether the key exists, whatever its type.
   bool hasKey(const std::string& key) const;
 
-  void setInt(const std::string& key, int32_t value) { write(key, value); }
-  void setFloat(const std::string& key, float value) { write(key, value); }
-  void setString(const std::string& key, const std::string& value) { write(key, value); }
+  void setInt(const std::string& key, int32_t value) { change(key, value); }
+  void setFloat(const std::string& key, float value) { change(key, value); }
+  void setString(const std::string& key, const std::string& value) { change(key, value); }
   /// Removes the key; nothing happens when it is absent.
-  virtual void deleteKey(const std::string& key) = 0;
+  void deleteKey(const std::string& key) {
+    ++changes_;
+    erase(key);
+  }
+  /// Counts the writes and removals so far: a reader that compared values with the store may take
+  /// them as still the same while the count stands.
+  uint64_t changes() const { return changes_; }
 
   /// The raw value of a key, if present.
   virtual std::optional<PrefValue> get(const std::string& key) const = 0;
@@ -65,6 +71,7 @@ class Preferences {
 
  protected:
   virtual void write(const std::string& key, const PrefValue& value) = 0;
+  virtual void erase(const std::string& key) = 0;
   /// Called when the outermost batch starts and ends; a store without a medium needs neither.
   virtual void beginTransaction() {}
   virtual void commitTransaction() {}
@@ -77,8 +84,14 @@ class Preferences {
     if (--batchDepth_ == 0) commitTransaction();
   }
 
+  void change(const std::string& key, const PrefValue& value) {
+    ++changes_;
+    write(key, value);
+  }
+
   /// How many batches are open now.
   int batchDepth_ = 0;
+  uint64_t changes_ = 0;
 };
 
 /// A store that lives in memory only: for tests and for runs that must leave no trace.

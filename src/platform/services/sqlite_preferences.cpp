@@ -329,7 +329,8 @@ class SqlitePreferences : public Preferences {
 
   std::vector<std::pair<std::string, PrefValue>> all() const override { return {rows_.begin(), rows_.end()}; }
 
-  void deleteKey(const std::string& key) override {
+ protected:
+  void erase(const std::string& key) override {
     rows_.erase(key);
     openBatchTransaction();
     int rc = 0;
@@ -341,7 +342,6 @@ class SqlitePreferences : public Preferences {
     if (rc != SQLITE_DONE) reportWriteFailure("delete", key);
   }
 
- protected:
   void write(const std::string& key, const PrefValue& value) override {
     rows_[key] = value;
     openBatchTransaction();
