@@ -29,13 +29,13 @@ bool InputRegistry::buttonUp(std::string_view name) const {
 }
 
 void InputRegistry::press(const std::string& name) {
-  Button& b = buttons_[name];
+  Button& b = entry(buttons_, name);
   if (!b.pendingHeld) b.pressed = true;
   b.pendingHeld = true;
 }
 
 void InputRegistry::release(const std::string& name) {
-  Button& b = buttons_[name];
+  Button& b = entry(buttons_, name);
   if (b.pendingHeld) b.released = true;
   b.pendingHeld = false;
 }

@@ -6,9 +6,9 @@
 // and scripts write raw states at any time; `beginFrame` (first thing in a frame) turns them into this
 // frame's held, pressed and released answers, so every component of a frame reads the same values.
 
-#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tw {
 
@@ -24,7 +24,7 @@ class InputRegistry {
   bool buttonUp(std::string_view name) const;
 
   // Writers (devices, on-screen controls, input scripts).
-  void setAxis(const std::string& name, float value) { axes_[name].pending = value; }
+  void setAxis(const std::string& name, float value) { entry(axes_, name).pending = value; }
   void press(const std::string& name);
   void release(const std::string& name);
   /// Releases every held button and centres every axis (focus lost, pause of the device).
@@ -48,14 +48,28 @@ class InputRegistry {
     bool down = false;
     bool up = false;
   };
+  // A registry holds the few names of a game's bindings: a list read in a row, names of another length
+  // passed over without comparing their letters, beats a tree of strings.
   template <class Entry>
-  static const Entry* find(const std::map<std::string, Entry, std::less<>>& entries, std::string_view name) {
-    auto it = entries.find(name);
-    return it == entries.end() ? nullptr : &it->second;
+  struct Named {
+    std::string name;
+    Entry entry;
+  };
+  template <class List>
+  static auto find(List& entries, std::string_view name) -> decltype(&entries.front().entry) {
+    for (auto& e : entries)
+      if (e.name.size() == name.size() && std::string_view(e.name) == name) return &e.entry;
+    return nullptr;
+  }
+  template <class Entry>
+  static Entry& entry(std::vector<Named<Entry>>& entries, const std::string& name) {
+    if (Entry* e = find(entries, name)) return *e;
+    entries.push_back({name, Entry{}});
+    return entries.back().entry;
   }
 
-  std::map<std::string, Axis, std::less<>> axes_;
-  std::map<std::string, Button, std::less<>> buttons_;
+  std::vector<Named<Axis>> axes_;
+  std::vector<Named<Button>> buttons_;
   // Whether any entry answers yes this frame: most look-ups of a frame (the controller's names, the
   // on-screen controls of a desktop, edges between presses) then need not search.
   bool anyAxis_ = false, anyHeld_ = false, anyDown_ = false, anyUp_ = false;
