@@ -91,9 +91,8 @@ void ObjectMovement::wakeNearPlayer() {
 }
 
 void ObjectMovement::testGround() {
-  isGrounded = tw::overlapPoint(runtime(), m_GroundCheck1->position().xy(), GroundLayers) != nullptr;
-  if (!isGrounded)
-    isGrounded = tw::overlapPoint(runtime(), m_GroundCheck2->position().xy(), GroundLayers) != nullptr;
+  isGrounded = tw::overlapsPoint(runtime(), m_GroundCheck1->position().xy(), GroundLayers);
+  if (!isGrounded) isGrounded = tw::overlapsPoint(runtime(), m_GroundCheck2->position().xy(), GroundLayers);
 }
 
 // ---- each physics step ------------------------------------------------------------------------

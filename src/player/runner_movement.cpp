@@ -88,9 +88,8 @@ void RunnerMovement::sampleRunInput(float horizontalFactor) {
 
 void RunnerMovement::senseMotion() {
   isFalling = m_Rigidbody2D->velocity().y < 0.0f && !isGrounded;
-  isGrounded = tw::overlapPoint(runtime(), m_GroundCheck1->position().xy(), GroundLayers) != nullptr;
-  if (!isGrounded)
-    isGrounded = tw::overlapPoint(runtime(), m_GroundCheck2->position().xy(), GroundLayers) != nullptr;
+  isGrounded = tw::overlapsPoint(runtime(), m_GroundCheck1->position().xy(), GroundLayers);
+  if (!isGrounded) isGrounded = tw::overlapsPoint(runtime(), m_GroundCheck2->position().xy(), GroundLayers);
   isChangingDirection = currentSpeedX > 0.0f && faceDirectionX * moveDirectionX < 0.0f;
 }
 

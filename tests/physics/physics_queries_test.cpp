@@ -27,6 +27,12 @@ TEST(PhysicsQueries, OverlapPointHonoursLayersAndTriggers) {
   EXPECT_EQ(w.overlapPoint({0, 0}, kAllLayers), ground) << "created first wins";
   EXPECT_EQ(w.overlapPoint({0, 0}, 1u << 2), zone);
   EXPECT_FALSE(w.overlapPoint({0, 0}, 1u << 2, false)) << "triggers left out on request";
+  // Whether any does: the same answers without the search for the first.
+  EXPECT_TRUE(w.overlapsPoint({1.9f, 0.4f}, 1u << 8));
+  EXPECT_FALSE(w.overlapsPoint({1.9f, 0.4f}, (1u << 2) | (1u << 9)));
+  EXPECT_FALSE(w.overlapsPoint({2.1f, 0.0f}, kAllLayers));
+  EXPECT_TRUE(w.overlapsPoint({0, 0}, 1u << 2));
+  EXPECT_FALSE(w.overlapsPoint({0, 0}, 1u << 2, false));
   w.setEnabled(w.bodyOf(ground), false);
   EXPECT_EQ(w.overlapPoint({0, 0}, kAllLayers), zone);
 }

@@ -16,7 +16,7 @@ class SceneQueries : public ::testing::Test {
   std::unique_ptr<Runtime> rt;
 };
 
-TEST_F(SceneQueries, OverlapPointFindsOnlyCollidersOnTheListedLayers) {
+TEST_F(SceneQueries, PointQueriesFindOnlyCollidersOnTheListedLayers) {
   struct Case {
     Vec2 point;
     LayerMask mask;
@@ -38,6 +38,7 @@ TEST_F(SceneQueries, OverlapPointFindsOnlyCollidersOnTheListedLayers) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "(" << c.point.x << ", " << c.point.y << ") mask " << c.mask.bits);
     Collider* hit = overlapPoint(*rt, c.point, c.mask);
+    EXPECT_EQ(overlapsPoint(*rt, c.point, c.mask), c.expected != nullptr);  // the ground probes' yes or no
     if (!c.expected) {
       EXPECT_EQ(hit, nullptr) << hit->gameObject().name();
       continue;

@@ -190,6 +190,11 @@ Collider* overlapPoint(GameRuntime& runtime, Vec2 point, LayerMask mask) {
   return hit ? p->colliderOf(*hit) : nullptr;
 }
 
+bool overlapsPoint(GameRuntime& runtime, Vec2 point, LayerMask mask) {
+  Physics2D* p = Physics2D::of(runtime);
+  return p && mask.bits != 0 && p->world().overlapsPoint(point, mask.bits, true);
+}
+
 RaycastHit raycast(GameRuntime& runtime, Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
   RaycastHit out;
   Physics2D* p = Physics2D::of(runtime);

@@ -147,6 +147,9 @@ struct RaycastHit {
 
 /// A collider (trigger or not) on a layer of `mask` that contains the point, or null.
 Collider* overlapPoint(GameRuntime& runtime, Vec2 point, LayerMask mask);
+/// Whether any collider (trigger or not) on a layer of `mask` contains the point: the ground probes'
+/// question, answered without looking for the first created.
+bool overlapsPoint(GameRuntime& runtime, Vec2 point, LayerMask mask);
 /// The first collider on a layer of `mask` along the ray; a zero-length ray hits nothing.
 RaycastHit raycast(GameRuntime& runtime, Vec2 origin, Vec2 direction, float distance, LayerMask mask);
 /// Every layer but "Ignore Raycast" (the usual default for rays).

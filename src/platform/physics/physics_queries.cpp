@@ -19,7 +19,7 @@ bool onMask(uint32_t mask, int layer) {
 
 }  // namespace
 
-std::optional<ColliderId> PhysicsWorld::overlapPoint(Vec2 p, uint32_t layerMask, bool includeTriggers) const {
+int PhysicsWorld::Impl::probePoint(Vec2 p, uint32_t layerMask, bool includeTriggers, bool stopAtFirst) const {
   // The broad phase's tree is walked here rather than through b2World::QueryAABB: the walk and this
   // test are then compiled together, without a virtual call for every box the point falls in. The
   // ground probes of every walker and of the cat come here every frame.
@@ -29,6 +29,7 @@ std::optional<ColliderId> PhysicsWorld::overlapPoint(Vec2 p, uint32_t layerMask,
     b2Vec2 point;
     uint32_t mask = 0;
     bool triggers = true;
+    bool stopAtFirst = false;  // the first collider found ends the walk
     int found = -1;
     bool QueryCallback(int32 proxyId) {
       const b2Fixture* f = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture;
@@ -38,21 +39,32 @@ std::optional<ColliderId> PhysicsWorld::overlapPoint(Vec2 p, uint32_t layerMask,
       const uint32_t index = w->resolve(f, point);
       if (found < 0 || w->colliders[index].serial < w->colliders[found].serial)
         found = static_cast<int>(index);
-      return true;
+      return !stopAtFirst;
     }
   } probe;
-  impl_->buildPending();
-  probe.w = impl_.get();
-  probe.broadPhase = &impl_->world->GetContactManager().m_broadPhase;
+  probe.w = this;
+  probe.broadPhase = &world->GetContactManager().m_broadPhase;
   probe.point = toB2(p);
   probe.mask = layerMask;
   probe.triggers = includeTriggers;
+  probe.stopAtFirst = stopAtFirst;
   b2AABB box;
   box.lowerBound = probe.point - b2Vec2(1e-4f, 1e-4f);
   box.upperBound = probe.point + b2Vec2(1e-4f, 1e-4f);
   probe.broadPhase->Query(&probe, box);
-  if (probe.found < 0) return std::nullopt;
-  return impl_->colliderHandle(static_cast<uint32_t>(probe.found));
+  return probe.found;
+}
+
+std::optional<ColliderId> PhysicsWorld::overlapPoint(Vec2 p, uint32_t layerMask, bool includeTriggers) const {
+  impl_->buildPending();
+  const int found = impl_->probePoint(p, layerMask, includeTriggers, false);
+  if (found < 0) return std::nullopt;
+  return impl_->colliderHandle(static_cast<uint32_t>(found));
+}
+
+bool PhysicsWorld::overlapsPoint(Vec2 p, uint32_t layerMask, bool includeTriggers) const {
+  impl_->buildPending();
+  return impl_->probePoint(p, layerMask, includeTriggers, true) >= 0;
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask,

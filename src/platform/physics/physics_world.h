@@ -137,6 +137,8 @@ class PhysicsWorld {
   /// A collider on a layer in layerMask that contains p: the one created first when several do.
   std::optional<ColliderId> overlapPoint(Vec2 p, uint32_t layerMask = kAllLayers,
                                          bool includeTriggers = true) const;
+  /// Whether any collider on a layer in layerMask contains p (the walk stops at the first).
+  bool overlapsPoint(Vec2 p, uint32_t layerMask = kAllLayers, bool includeTriggers = true) const;
   /// The nearest collider on a layer in layerMask along the ray. A ray starting inside a collider does
   /// not hit that collider. A zero direction or a distance <= 0 hits nothing.
   std::optional<RayHit> raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask = kAllLayers,

@@ -354,8 +354,11 @@ const GameObject& SceneLoader::resourceTemplate(const std::string& name) {
   if (it != scenes_.templates_.end()) return *it->second.root;
   const std::string folder = scenes_.assetsDir() + "/resources";
   const std::optional<std::string> found = namedFile(folder, name, "loadable object");
-  const std::string file = found ? *found : folder + "/" + name + ".json";
-  if (!found) throw SceneError(file + ": no loadable object \"" + name + "\"");
+  if (!found) throw SceneError(folder + "/" + name + ".json: no loadable object \"" + name + "\"");
+  return loadResource(name, *found);
+}
+
+const GameObject& SceneLoader::loadResource(const std::string& name, const std::string& file) {
   if (std::find(resourcesLoading_.begin(), resourcesLoading_.end(), name) != resourcesLoading_.end()) {
     std::string chain;
     for (const std::string& loading : resourcesLoading_) chain += loading + " -> ";
@@ -387,9 +390,10 @@ const GameObject* SceneLoader::findTemplate(const std::string& name) {
   // Read before: its file was there then (a map asks this for each of its objects).
   if (auto loaded = scenes_.templates_.find(name); loaded != scenes_.templates_.end())
     return loaded->second.root;
-  if (plainNameFault(name) || !namedFile(scenes_.assetsDir() + "/resources", name, "loadable object"))
-    return nullptr;
-  return &resourceTemplate(name);
+  if (plainNameFault(name)) return nullptr;
+  const std::optional<std::string> file =
+      namedFile(scenes_.assetsDir() + "/resources", name, "loadable object");
+  return file ? &loadResource(name, *file) : nullptr;
 }
 
 const GameObject& SceneLoader::namedTemplate(const Json& ref, const std::string& where) {

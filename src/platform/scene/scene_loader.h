@@ -95,6 +95,8 @@ class SceneLoader {
 
   /// A template of the scene or, failing that, a loadable object of that name; nullptr when neither.
   const GameObject* findTemplate(const std::string& name);
+  /// Reads and builds the loadable object `name` from its `file`, which is there.
+  const GameObject& loadResource(const std::string& name, const std::string& file);
 
   friend class LoaderContext;
   friend class MapBuilder;
