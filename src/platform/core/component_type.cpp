@@ -25,8 +25,12 @@ const OperationInfo* ComponentType::operation(const std::string& n) const {
   return nullptr;
 }
 
-const ComponentType* ComponentRegistry::described(const Entry& entry) {
-  std::call_once(entry.once, [&entry] { entry.type = entry.describe(*entry.name); });
+const ComponentType* ComponentRegistry::describeNow(const Entry& entry) const {
+  const std::lock_guard<std::mutex> lock(describing_);
+  if (!entry.type) {
+    entry.type = entry.describe(*entry.name);
+    entry.ready.store(entry.type.get(), std::memory_order_release);
+  }
   return entry.type.get();
 }
 

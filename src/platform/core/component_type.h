@@ -14,6 +14,7 @@
 // Field types: int32_t, float, bool, std::string, Vec2, Vec3, Color, LayerMask, Ref<GameObject>,
 // Ref<AnyComponent>, const Sprite*, const AudioClip*, and std::vector of any of these.
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -264,10 +265,8 @@ class ComponentRegistry {
   struct Entry {
     const std::string* name = nullptr;  // the key it is kept under
     std::unique_ptr<ComponentType> (*describe)(const std::string& name) = nullptr;
-    // Described once, also when two threads ask at once (a window's session is made on a thread of
-    // its own).
-    mutable std::once_flag once;
     mutable std::unique_ptr<ComponentType> type;
+    mutable std::atomic<const ComponentType*> ready{nullptr};  // `type`, once it is complete
   };
 
   template <class C>
@@ -283,11 +282,19 @@ class ComponentRegistry {
     return type;
   }
 
-  static const ComponentType* described(const Entry& entry);
+  const ComponentType* described(const Entry& entry) const {
+    if (const ComponentType* type = entry.ready.load(std::memory_order_acquire)) [[likely]]
+      return type;
+    return describeNow(entry);
+  }
+  const ComponentType* describeNow(const Entry& entry) const;
   void forget(const std::string& name);
 
   std::map<std::string, Entry> entries_;
   std::map<const std::type_info*, const Entry*> byTypeId_;
+  // Each type is described once, also when two threads ask at once (a window's session is made on a
+  // thread of its own).
+  mutable std::mutex describing_;
 };
 
 }  // namespace tw
