@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
+#include <string_view>
 
 #include "flow/register_game.h"
 #include "platform/core/builtins.h"
 #include "platform/core/runtime.h"
 #include "platform/input/input_script.h"
 #include "platform/scene/json.h"
+#include "platform/scene/json_reader.h"
 #include "platform/scene/map_format.h"
 #include "platform/scene/project_settings.h"
 #include "platform/scene/scene_error.h"
@@ -53,6 +56,22 @@ std::unique_ptr<Runtime> makeRuntime() {
 
 void run(Runtime& rt, int frames) {
   for (int i = 0; i < frames; ++i) rt.tick(kFrameSeconds);
+}
+
+template <class J>
+void checkReaderAgrees(std::string_view text, const char* tree) {
+  J plain;
+  if (!readPlainJson(text, plain)) return;
+  J library;
+  try {
+    library = J::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    throw std::logic_error(std::string("the quick reader read into ") + tree +
+                           " what the library refuses: " + e.what());
+  }
+  if (!sameJsonTree(plain, library))
+    throw std::logic_error(std::string("the quick reader built another ") + tree +
+                           " than the library: " + plain.dump() + " against " + library.dump());
 }
 
 }  // namespace
@@ -112,6 +131,12 @@ void loadInputScript(const uint8_t* data, size_t size) {
     script.post(*rt, frame);
     rt->tick(script.stepOf(frame).value_or(kFrameSeconds));
   }
+}
+
+void readJson(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  checkReaderAgrees<Json>(text, "ordered tree");
+  checkReaderAgrees<nlohmann::json>(text, "sorted tree");
 }
 
 // The scene a fuzzed map is loaded with: the first world's own, its templates and objects, pointed at

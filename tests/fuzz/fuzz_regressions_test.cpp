@@ -32,7 +32,8 @@ TEST(FuzzRegressions, EveryKeptFindingLoadsOrIsRefusedCleanly) {
   const Target targets[] = {{"scene", fuzz::loadScene},
                             {"settings", fuzz::loadSettings},
                             {"input_script", fuzz::loadInputScript},
-                            {"map", loadMapEntry}};
+                            {"map", loadMapEntry},
+                            {"json_reader", fuzz::readJson}};
   for (const Target& target : targets) {
     const fs::path folder = fs::path(TW_FUZZ_REGRESSIONS_DIR) / target.folder;
     if (!fs::is_directory(folder)) continue;

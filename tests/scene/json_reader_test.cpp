@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz_entries.h"
 #include "platform/scene/json.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/scene_loader.h"
@@ -16,26 +17,6 @@ namespace tw {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The same tree, with every number of the same kind (the library's == takes 1 and 1.0 as equal).
-bool sameTree(const Json& a, const Json& b) {
-  if (a.type() != b.type()) return false;
-  if (a.is_object()) {
-    if (a.size() != b.size()) return false;
-    auto ia = a.begin();
-    for (auto ib = b.begin(); ib != b.end(); ++ia, ++ib)
-      if (ia.key() != ib.key() || !sameTree(ia.value(), ib.value())) return false;
-    return true;
-  }
-  if (a.is_array()) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (!sameTree(a[i], b[i])) return false;
-    return true;
-  }
-  if (a.is_number_float()) return a.dump() == b.dump();  // bit for bit, -0 included
-  return a == b;
-}
 
 TEST(PlainJsonReader, ReadsEveryShippedDataFileAsTheLibraryDoes) {
   size_t files = 0;
@@ -46,7 +27,7 @@ TEST(PlainJsonReader, ReadsEveryShippedDataFileAsTheLibraryDoes) {
     const std::string text = readTextFile(entry.path().string());
     Json plain;
     ASSERT_TRUE(readPlainJson(text, plain)) << "a shipped file fell back to the slow parser";
-    EXPECT_TRUE(sameTree(plain, Json::parse(text)));
+    EXPECT_TRUE(fuzz::sameJsonTree(plain, Json::parse(text)));
     ++files;
   }
   EXPECT_GT(files, 50u);
@@ -118,7 +99,7 @@ TEST(PlainJsonReader, EitherAgreesWithTheLibraryOrLeavesTheTextToIt) {
     const bool read = readPlainJson(c.text, plain);
     EXPECT_EQ(read, c.readHere);
     if (!read) continue;
-    EXPECT_TRUE(sameTree(plain, Json::parse(c.text)));
+    EXPECT_TRUE(fuzz::sameJsonTree(plain, Json::parse(c.text)));
   }
 }
 
