@@ -48,8 +48,8 @@ class InputRegistry {
     bool down = false;
     bool up = false;
   };
-  // A registry holds the few names of a game's bindings: a list read in a row, names of another length
-  // passed over without comparing their letters, beats a tree of strings.
+  // A registry holds the few names of a game's bindings: a list read in a row (a name of another length
+  // is passed over without comparing its letters) beats a tree of strings.
   template <class Entry>
   struct Named {
     std::string name;
@@ -58,7 +58,7 @@ class InputRegistry {
   template <class List>
   static auto find(List& entries, std::string_view name) -> decltype(&entries.front().entry) {
     for (auto& e : entries)
-      if (e.name.size() == name.size() && std::string_view(e.name) == name) return &e.entry;
+      if (e.name == name) return &e.entry;
     return nullptr;
   }
   template <class Entry>
