@@ -457,9 +457,10 @@ class MapReader {
     if (!given.is_object()) layerReader.fail("objects: expected an object, found " + quoteForMessage(given));
     countObject(layerReader);
     // Only an object made from a template needs a tree of its own.
+    const bool fromTemplate = given.contains("template");
     Json merged;
-    if (given.contains("template")) merged = withTemplate(layerReader, given);
-    const Json& j = given.contains("template") ? merged : given;
+    if (fromTemplate) merged = withTemplate(layerReader, given);
+    const Json& j = fromTemplate ? merged : given;
     MapObject o;
     o.id = layerReader.integer(j, "id");
     o.name = layerReader.text(j, "name");
