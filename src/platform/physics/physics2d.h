@@ -6,6 +6,7 @@
 // the next step. After each step the body's pose is written back to the transform.
 // Contacts are dispatched after the step to every component of both objects (see Component).
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -92,6 +93,14 @@ class Collider : public Component {
 
   /// The world's collider, once the physics system holds it.
   ColliderId handle;
+  /// The physics system's tag for it once the system holds it (0 before): its entry there, found
+  /// without a look-up.
+  uint64_t systemTag = 0;
+
+  /// The world holds it as a circle (else as a box).
+  virtual bool round() const = 0;
+  /// Sets its extent in `desc` at the object's scale (absolute): a box's size or a circle's radius.
+  virtual void scaleShape(Vec2 scale, ColliderDesc& desc) const = 0;
 
  protected:
   template <class T>
@@ -111,6 +120,10 @@ class BoxCollider2D : public Collider {
   Vec2 size{1.0f, 1.0f};
   static void describe(TypeBuilder<BoxCollider2D>& t);
   void setSize(Vec2 s);
+  bool round() const override { return false; }
+  void scaleShape(Vec2 scale, ColliderDesc& desc) const override {
+    desc.size = {size.x * scale.x, size.y * scale.y};
+  }
 };
 
 class CircleCollider2D : public Collider {
@@ -119,6 +132,11 @@ class CircleCollider2D : public Collider {
   float radius = 0.5f;
   static void describe(TypeBuilder<CircleCollider2D>& t);
   void setRadius(float r);
+  bool round() const override { return true; }
+  // A circle stays round: the larger of the two scales sizes it.
+  void scaleShape(Vec2 scale, ColliderDesc& desc) const override {
+    desc.radius = radius * std::max(scale.x, scale.y);
+  }
 };
 
 /// Makes the colliders of its object one-way: solid only from the arc around `rotationalOffset`.

@@ -106,6 +106,8 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   std::vector<ColliderSlot> colliders;
   std::vector<uint32_t> freeColliders;
   uint32_t nextSerial = 1;
+  /// The world has been stepped: before that every moving body is awake and has slept no time.
+  bool stepped = false;
   int liveBodies = 0;
   int liveColliders = 0;
 

@@ -573,6 +573,7 @@ void PhysicsWorld::step(float dt) {
   if (w.locked() || !(dt > 0.0f)) return;
   w.buildPending();
   w.beforeStep(dt);
+  w.stepped = true;
   w.world->Step(dt, kVelocityIterations, kPositionIterations);
   w.afterStep();
   w.awakeAfterStep.clear();

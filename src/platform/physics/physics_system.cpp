@@ -53,7 +53,8 @@ Physics2D* Physics2D::of(const GameRuntime& runtime) {
 // --- Registration --------------------------------------------------------------------------------
 
 Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigidBody) {
-  if (auto it = byObject_.find(&object); it != byObject_.end()) return *it->second;
+  BodyEntry*& known = byObject_.try_emplace(&object, nullptr).first->second;
+  if (known) return *known;
   auto entry = std::make_unique<BodyEntry>();
   entry->object = &object;
   entry->raw = &object;
@@ -80,7 +81,7 @@ Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigid
   entry->depth = depthOf(object);
   entry->parented = object.parent() != nullptr;
   orderDirty_ = true;
-  byObject_[&object] = entry.get();
+  known = entry.get();
   if (byBodyIndex_.size() <= entry->id.index) byBodyIndex_.resize(entry->id.index + 1);
   byBodyIndex_[entry->id.index] = entry.get();
   watch(object, *entry);
@@ -112,8 +113,8 @@ void Physics2D::retire(BodyEntry& e) {
   e.object = nullptr;
   if (auto it = byObject_.find(e.raw); it != byObject_.end() && it->second == &e) byObject_.erase(it);
   if (e.id.index < byBodyIndex_.size() && byBodyIndex_[e.id.index] == &e) byBodyIndex_[e.id.index] = nullptr;
-  for (GameObject* watched : e.watched)
-    if (auto it = watchers_.find(watched); it != watchers_.end() && it->second == &e) watchers_.erase(it);
+  unwatch(*e.raw, e);
+  for (GameObject* child : e.watchedChildren) unwatch(*child, e);
   if (e.dirty) std::erase(dirty_, &e);
   retiredBodies_ = true;
   orderDirty_ = true;  // the movers list is rebuilt before the next step
@@ -134,11 +135,7 @@ ColliderDesc Physics2D::describe(const Collider& c, const BodyEntry& body) const
   const Pose pose = o.worldPose();
   d.offset = offsetOn(c, body);
   // Sizes scale with the object.
-  const Vec2 scale = absolute(pose.scale);
-  if (auto* box = dynamic_cast<const BoxCollider2D*>(&c))
-    d.size = {box->size.x * scale.x, box->size.y * scale.y};
-  if (auto* circle = dynamic_cast<const CircleCollider2D*>(&c))
-    d.radius = circle->radius * std::max(scale.x, scale.y);
+  c.scaleShape(absolute(pose.scale), d);
   d.trigger = c.isTrigger;
   d.enabled = c.isActiveAndEnabled();
   d.layer = o.layer();
@@ -167,12 +164,11 @@ void Physics2D::attachCollider(Collider& c) {
   ColliderDesc desc = describe(c, body);
   const uint64_t tag = nextTag_++;
   desc.user = tag;
-  entry->id =
-      dynamic_cast<CircleCollider2D*>(&c) ? world_->addCircle(body.id, desc) : world_->addBox(body.id, desc);
+  entry->id = c.round() ? world_->addCircle(body.id, desc) : world_->addBox(body.id, desc);
   c.handle = entry->id;
   body.colliders.push_back(entry.get());
   if (desc.mergeable) mergePending_ = true;
-  colliderTags_[&c] = tag;
+  c.systemTag = tag;
   entry->tag = tag;
   if (colliders_.size() <= tag) colliders_.resize(tag + 1);
   colliders_[tag] = std::move(entry);
@@ -180,39 +176,35 @@ void Physics2D::attachCollider(Collider& c) {
 }
 
 void Physics2D::colliderEnabled(Collider& c, bool enabled) {
-  auto it = colliderTags_.find(&c);
-  if (it == colliderTags_.end()) {
+  ColliderEntry* e = entryOf(c);
+  if (!e) {
     if (enabled) attachCollider(c);
     return;
   }
-  ColliderEntry& e = *colliders_[it->second];
-  if (e.id.valid()) world_->setEnabled(e.id, enabled);
+  if (e->id.valid()) world_->setEnabled(e->id, enabled);
 }
 
 void Physics2D::colliderShapeChanged(Collider& c) {
-  auto it = colliderTags_.find(&c);
-  if (it == colliderTags_.end()) return;
-  ColliderEntry& e = *colliders_[it->second];
-  if (!e.id.valid() || !e.body) return;
-  const ColliderDesc d = describe(c, *e.body);
-  world_->setTrigger(e.id, d.trigger);
-  world_->setOffset(e.id, d.offset);
-  if (dynamic_cast<CircleCollider2D*>(&c))
-    world_->setRadius(e.id, d.radius);
+  const ColliderEntry* e = entryOf(c);
+  if (!e || !e->id.valid() || !e->body) return;
+  const ColliderDesc d = describe(c, *e->body);
+  world_->setTrigger(e->id, d.trigger);
+  world_->setOffset(e->id, d.offset);
+  if (c.round())
+    world_->setRadius(e->id, d.radius);
   else
-    world_->setSize(e.id, d.size);
-  world_->setOneWay(e.id, d.oneWay);
+    world_->setSize(e->id, d.size);
+  world_->setOneWay(e->id, d.oneWay);
 }
 
 void Physics2D::colliderDestroyed(Collider& c) {
-  auto it = colliderTags_.find(&c);
-  if (it == colliderTags_.end()) return;
-  const uint64_t tag = it->second;
-  ColliderEntry& e = *colliders_[tag];
+  ColliderEntry* found = entryOf(c);
+  if (!found) return;
+  ColliderEntry& e = *found;
+  const uint64_t tag = e.tag;
   contacts_.endContactsOf(tag, c, world_->events());
   if (e.id.valid()) world_->removeCollider(e.id);
   if (e.body) std::erase(e.body->colliders, &e);
-  colliderTags_.erase(it);
   // The entry stays until the end events that name it have been dispatched.
   BodyEntry* body = e.body;
   e.collider = nullptr;
@@ -318,8 +310,12 @@ void Physics2D::syncBeforeStep() {
 
 void Physics2D::watch(GameObject& object, BodyEntry& entry) {
   watchers_[&object] = &entry;
-  entry.watched.push_back(&object);
+  if (&object != entry.raw) entry.watchedChildren.push_back(&object);
   object.watchTransform(true);
+}
+
+void Physics2D::unwatch(const GameObject& object, const BodyEntry& entry) {
+  if (auto it = watchers_.find(&object); it != watchers_.end() && it->second == &entry) watchers_.erase(it);
 }
 
 void Physics2D::transformTouched(GameObject& object) {
@@ -411,7 +407,8 @@ void Physics2D::debugShapes(std::vector<DrawDebugShape>& out, std::vector<std::s
     DrawDebugShape s;
     const Vec2 at = world_->position(e->body->id) + d->offset;
     s.center = at;
-    const bool circle = dynamic_cast<const CircleCollider2D*>(e->collider.get()) != nullptr;
+    const Collider* collider = e->collider.get();
+    const bool circle = collider && collider->round();
     s.kind = circle ? DrawDebugShape::Kind::Circle : DrawDebugShape::Kind::Box;
     s.size = circle ? Vec2{d->radius, d->radius} : d->size;
     s.color = layerColor(d->layer);

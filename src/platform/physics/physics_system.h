@@ -81,7 +81,7 @@ class Physics2D {
     Vec2 before;
     int depth = 0;
     std::vector<ColliderEntry*> colliders;
-    std::vector<GameObject*> watched;  // objects whose moves it hears of (watchers_)
+    std::vector<GameObject*> watchedChildren;  // objects but its own whose moves it hears of (watchers_)
   };
 
   BodyEntry& entryFor(GameObject& object, RigidBody2D* rigidBody);
@@ -97,8 +97,14 @@ class Physics2D {
   ColliderEntry* entryOf(uint64_t tag) const {
     return tag < colliders_.size() ? colliders_[tag].get() : nullptr;
   }
+  /// The entry of a collider the system holds, by the tag the collider keeps; null for any other.
+  ColliderEntry* entryOf(const Collider& collider) const {
+    ColliderEntry* e = entryOf(collider.systemTag);
+    return e && e->collider.get() == &collider ? e : nullptr;
+  }
   void retire(BodyEntry& entry);
   void watch(GameObject& object, BodyEntry& entry);
+  void unwatch(const GameObject& object, const BodyEntry& entry);
 
   Runtime& rt_;
   std::unique_ptr<PhysicsWorld> world_;
@@ -115,7 +121,6 @@ class Physics2D {
   /// By user tag: tags count up from 1 and are never reused, so an event finds its entries by index.
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
   std::vector<uint64_t> removedTags_;  // entries kept for their end events, dropped after the dispatch
-  std::unordered_map<const Collider*, uint64_t> colliderTags_;
   uint64_t nextTag_ = 1;
   bool mergePending_ = false;
   bool orderDirty_ = false;

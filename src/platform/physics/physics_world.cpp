@@ -98,6 +98,9 @@ void PhysicsWorld::Impl::applyMass(BodySlot& slot) {
 
 void PhysicsWorld::Impl::wakeOverlapping(b2Fixture* fixture) {
   // Contacts between bodies that both sleep are never updated: wake whatever a changed shape may touch.
+  // Before the first step nothing sleeps, nor has begun to count towards sleep, so there is nothing to
+  // wake (and a scene being built adds hundreds of shapes).
+  if (!stepped) return;
   struct Waker : b2QueryCallback {
     bool ReportFixture(b2Fixture* f) override {
       if (f->GetBody()->GetType() != b2_staticBody) f->GetBody()->SetAwake(true);
