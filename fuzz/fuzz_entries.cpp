@@ -14,6 +14,7 @@
 #include "platform/core/runtime.h"
 #include "platform/input/input_script.h"
 #include "platform/scene/json.h"
+#include "platform/scene/json_drop.h"
 #include "platform/scene/json_reader.h"
 #include "platform/scene/map_format.h"
 #include "platform/scene/project_settings.h"
@@ -72,6 +73,8 @@ void checkReaderAgrees(std::string_view text, const char* tree) {
   if (!sameJsonTree(plain, library))
     throw std::logic_error(std::string("the quick reader built another ") + tree +
                            " than the library: " + plain.dump() + " against " + library.dump());
+  // Freed as the loaders free their documents: the sanitisers see every value freed once.
+  dropJson(plain);
 }
 
 }  // namespace

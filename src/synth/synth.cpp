@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/scene/json_drop.h"
 #include "platform/scene/json_reader.h"
 
 namespace tw::synth {
@@ -215,6 +216,7 @@ Recipe parseRecipe(std::string_view text, const std::string& file) {
   for (size_t i = 0; i < tracks->size(); ++i)
     recipe.tracks.push_back(
         parseTrack(file, (*tracks)[i], "tracks[" + std::to_string(i) + "]", recipe.tempo));
+  dropJson(root);
   return recipe;
 }
 

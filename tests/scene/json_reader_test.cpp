@@ -10,6 +10,7 @@
 
 #include "fuzz_entries.h"
 #include "platform/scene/json.h"
+#include "platform/scene/json_drop.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/scene_loader.h"
 
@@ -136,6 +137,27 @@ TEST(PlainJsonReader, BadTextStillGetsTheLibrarysMessage) {
     } catch (const SceneError& e) {
       EXPECT_EQ(e.what(), expected);
     }
+  }
+}
+
+// Dropping frees every value (the sanitiser build sees a leak or a double free) and leaves null, at any
+// depth: past the bound the library's own destructor takes the rest.
+TEST(DropJson, FreesDocumentsOfAnyDepthAndLeavesNull) {
+  std::string deep;
+  for (int i = 0; i < 300; ++i)
+    deep += i % 2 ? R"({"a long key, past the short-string buffer": )" : "[\"x\", ";
+  deep += "1";
+  for (int i = 299; i >= 0; --i) deep += i % 2 ? "}" : "]";
+  const std::string shipped = readTextFile(std::string(TW_ASSETS_DIR) + "/maps/world01/section1.tmj");
+  for (const std::string& text : {shipped, deep, std::string(R"([[], {}, "", 1, [[1], {"k": [2]}]])")}) {
+    Json doc = Json::parse(text);
+    const Json copy = doc;
+    dropJson(doc);
+    EXPECT_TRUE(doc.is_null());
+    EXPECT_EQ(copy, Json::parse(text));
+    nlohmann::json sorted = nlohmann::json::parse(text);
+    dropJson(sorted);
+    EXPECT_TRUE(sorted.is_null());
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/present/animator.h"
 #include "platform/present/rendering.h"
 #include "platform/scene/asset_paths.h"
+#include "platform/scene/json_drop.h"
 #include "platform/scene/json_reader.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/scene_loader.h"
@@ -102,6 +103,7 @@ AnimationTable AnimationTable::parse(const std::string& source, const std::strin
         std::find(table.triggers.begin(), table.triggers.end(), trigger) == table.triggers.end())
       table.triggers.push_back(trigger);
   }
+  dropJson(j);
   return table;
 }
 

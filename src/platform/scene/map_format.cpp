@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/scene/asset_paths.h"
+#include "platform/scene/json_drop.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/scene_loader.h"
 
@@ -212,6 +213,7 @@ MapTileset readTileset(const Json& ref, const Reader& mapReader, const fs::path&
     if (look->type != "string") r.in("property \"look\"").fail("expected a string property");
     set.look = look->value.get<std::string>();
   }
+  dropJson(loaded);
   return set;
 }
 
@@ -583,12 +585,13 @@ const MapTile* TiledMap::tile(uint32_t gid) const {
 }
 
 TiledMap parseTiledMap(const std::string& text, const std::string& file, const std::string& root) {
-  const Json j = parseJsonText(text, file);
+  Json j = parseJsonText(text, file);
   TiledMap map;
   map.file = file;
   const fs::path parent = fs::path(file).parent_path();
   const fs::path dir = parent.empty() ? fs::path(".") : parent;
   MapReader(map, dir, root.empty() ? dir.string() : root).read(j);
+  dropJson(j);
   return map;
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/json_drop.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/scene_loader.h"
 
@@ -65,7 +66,8 @@ int layerNumber(const std::string& text, const std::string& path) {
 
 ProjectSettings ProjectSettings::load(const std::string& path) {
   ProjectSettings s;
-  const Json j = parseJsonFile(path);
+  Json doc = parseJsonFile(path);
+  const Json& j = doc;
   if (!j.is_object()) throw SceneError(path + ": expected an object of settings");
   try {
     if (j.contains("layers")) {
@@ -119,6 +121,7 @@ ProjectSettings ProjectSettings::load(const std::string& path) {
   } catch (const Json::exception& e) {
     throw SceneError(path + ": " + e.what());
   }
+  dropJson(doc);
   return s;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/scene/asset_paths.h"
 #include "platform/scene/asset_store.h"
+#include "platform/scene/json_drop.h"
 #include "platform/scene/json_reader.h"
 #include "platform/scene/map_builder.h"
 #include "platform/scene/scene_error.h"
@@ -368,7 +369,9 @@ const GameObject& SceneLoader::loadResource(const std::string& name, const std::
   store_.beginBuild();
   resourcesLoading_.push_back(name);
   try {
-    Tree tree = parseTree(file, parseFile(file));
+    Json doc = parseFile(file);
+    Tree tree = parseTree(file, doc);
+    dropJson(doc);
     tree.root->setName(name);  // a loadable object is named by its file
     store_.endBuild();
     resourcesLoading_.pop_back();

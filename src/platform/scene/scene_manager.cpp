@@ -3,6 +3,7 @@
 #include "platform/core/object_store.h"
 #include "platform/core/runtime.h"
 #include "platform/physics/physics_system.h"
+#include "platform/scene/json_drop.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/scene_loader.h"
 
@@ -32,10 +33,11 @@ SceneLoader::Parsed parseNamed(SceneLoader& loader, const std::string& assetsDir
 void SceneManager::loadSceneNow(const std::string& name) {
   pendingScene_.clear();
   SceneLoader loader(*this);
-  const SceneLoader::Parsed parsed = parseNamed(loader, assetsDir_, name);  // the running scene stays
+  SceneLoader::Parsed parsed = parseNamed(loader, assetsDir_, name);  // the running scene stays
   unloadScene();
   activeScene_ = name;
   loader.buildScene(parsed);
+  dropJson(parsed.doc);
   scenery_ = parsed.map ? sceneryOf(*parsed.map) : SceneScenery{};
   if (Physics2D* physics = runtime_.physics()) physics->fusePendingStatics();
 }
