@@ -85,8 +85,51 @@ TEST_F(FrameTest, DestroyedObjectsLeaveLookupsAtOnceAndMomentsStop) {
   EXPECT_EQ(rt->find("x"), nullptr);
   EXPECT_FALSE(ref);
   EXPECT_THROW(ref->name(), MissingReference);
+  // A reference first taken after the destruction (the memory lasts to the end of the frame) is null too.
+  EXPECT_FALSE(Ref<GameObject>(&o));
+  EXPECT_FALSE(Ref<Component>(&r));
   rt->tick(0.02);
   EXPECT_EQ(journal.size(), 2u);
+}
+
+TEST_F(FrameTest, LookupsAnswerTheFirstActiveObjectInTreeOrder) {
+  // Tree order: hidden (inactive) > x, then shown > x, then a later x at the root.
+  GameObject& hidden = rt->createObject("hidden");
+  GameObject& hiddenX = rt->createObject("x", &hidden);
+  GameObject& shown = rt->createObject("shown");
+  GameObject& shownX = rt->createObject("x", &shown);
+  GameObject& lastX = rt->createObject("x");
+  for (GameObject* o : {&hiddenX, &shownX, &lastX}) {
+    o->setTag("Marked");
+    o->addComponent<Recorder>();
+  }
+  hidden.setActive(false);
+  EXPECT_EQ(rt->find("x"), &shownX);
+  EXPECT_EQ(rt->findWithTag("Marked"), &shownX);
+  EXPECT_EQ(&rt->findFirst<Recorder>()->gameObject(), &shownX);
+  shown.setActive(false);
+  EXPECT_EQ(rt->find("x"), &lastX);
+  EXPECT_EQ(rt->findWithTag("Marked"), &lastX);
+  EXPECT_EQ(&rt->findFirst<Recorder>()->gameObject(), &lastX);
+  lastX.setActive(false);
+  EXPECT_EQ(rt->find("x"), nullptr);
+  EXPECT_EQ(rt->findFirst<Recorder>(), nullptr);
+}
+
+TEST_F(FrameTest, ObjectsDestroyedOutOfCreationOrderFreeOnlyThemselves) {
+  GameObject& a = addRecorder("a").gameObject();
+  Recorder& b = addRecorder("b");
+  GameObject& c = addRecorder("c").gameObject();
+  Ref<Component> refB(&b);
+  rt->destroy(a);
+  rt->tick(0.02);
+  rt->destroy(c);
+  rt->tick(0.02);
+  journal.clear();
+  rt->tick(0.02);
+  EXPECT_EQ(rt->find("b"), &b.gameObject());
+  EXPECT_TRUE(refB);
+  EXPECT_EQ(journal, (std::vector<std::string>{"b:step", "b:frame", "b:after"}));
 }
 
 TEST_F(FrameTest, DelayedCallsAndGameWaitsStandStillAtTimeScaleZeroRealWaitsDoNot) {

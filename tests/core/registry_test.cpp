@@ -30,6 +30,7 @@ TEST(ComponentRegistry, DescribesATypeOnceWhenFirstLookedUp) {
   registry.add<Counted>("Counted");
   const std::vector<std::string> names = registry.names();
   EXPECT_NE(std::find(names.begin(), names.end(), "Counted"), names.end());
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   EXPECT_EQ(Counted::descriptions, 0) << "adding and listing describe nothing";
 
   const ComponentType* found[2] = {};

@@ -1,5 +1,7 @@
 #include "platform/core/component_type.h"
 
+#include <algorithm>
+
 namespace tw {
 
 int newComponentKindSlot() {
@@ -25,6 +27,12 @@ const OperationInfo* ComponentType::operation(const std::string& n) const {
   return nullptr;
 }
 
+// Room for every type the game registers (about a hundred) without growing the tables.
+ComponentRegistry::ComponentRegistry() {
+  entries_.reserve(128);
+  byTypeId_.reserve(128);
+}
+
 const ComponentType* ComponentRegistry::describeNow(const Entry& entry) const {
   const std::lock_guard<std::mutex> lock(describing_);
   if (!entry.type) {
@@ -48,7 +56,9 @@ const ComponentType* ComponentRegistry::find(const std::string& name) const {
 
 std::vector<std::string> ComponentRegistry::names() const {
   std::vector<std::string> out;
+  out.reserve(entries_.size());
   for (const auto& [name, entry] : entries_) out.push_back(name);
+  std::sort(out.begin(), out.end());
   return out;
 }
 

@@ -16,13 +16,13 @@
 
 #include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -242,6 +242,8 @@ constexpr uint32_t overriddenMoments() {
 /// when it is added: a run sets up only the types its scenes use, and the game has a hundred.
 class ComponentRegistry {
  public:
+  ComponentRegistry();
+
   /// Registers `C` under `name`; `C::describe(TypeBuilder<C>&)` lists its fields and operations.
   template <class C>
   void add(const std::string& name) {
@@ -259,6 +261,7 @@ class ComponentRegistry {
     auto it = byTypeId_.find(&typeId);
     return it == byTypeId_.end() ? nullptr : described(*it->second);
   }
+  /// Every registered name, sorted.
   std::vector<std::string> names() const;
 
  private:
@@ -290,8 +293,10 @@ class ComponentRegistry {
   const ComponentType* describeNow(const Entry& entry) const;
   void forget(const std::string& name);
 
-  std::map<std::string, Entry> entries_;
-  std::map<const std::type_info*, const Entry*> byTypeId_;
+  // Hashed: a scene load looks a name up for every component it makes. Entries never move, so one
+  // can point at the key it is kept under.
+  std::unordered_map<std::string, Entry> entries_;
+  std::unordered_map<const std::type_info*, const Entry*> byTypeId_;
   // Each type is described once, also when two threads ask at once (a window's session is made on a
   // thread of its own).
   mutable std::mutex describing_;

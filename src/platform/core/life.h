@@ -2,9 +2,9 @@
 // Safe references between scene objects and components.
 //
 // A component that holds a reference to another object must not touch freed memory when that object is
-// destroyed: every object and component owns a small shared life token, and a `Ref` answers null once
-// the token says the target is gone. Dereferencing a null `Ref` throws `MissingReference`, which the
-// runtime turns into one error line naming the component (a broken scene, not a crash).
+// destroyed: every object and component that is referred to owns a small shared life token, and a `Ref`
+// answers null once the token says the target is gone. Dereferencing a null `Ref` throws `MissingReference`,
+// which the runtime turns into one error line naming the component (a broken scene, not a crash).
 
 #include <memory>
 #include <stdexcept>
@@ -26,26 +26,34 @@ class MissingReference : public std::runtime_error {
 /// Base of everything a `Ref` can point to.
 class Living {
  public:
-  Living() : life_(std::make_shared<LifeToken>()) {}
+  Living() = default;
   Living(const Living&) = delete;
   Living& operator=(const Living&) = delete;
-  virtual ~Living() { life_->alive = false; }
+  virtual ~Living() {
+    if (life_) life_->alive = false;
+  }
 
   /// False from the moment the target is destroyed (before its memory is freed at the end of the frame).
   bool alive() const { return alive_; }
-  const std::shared_ptr<LifeToken>& lifeToken() const { return life_; }
+  /// The token is made when the first reference is taken: most objects and components of a scene are
+  /// never referred to, and need not pay for one.
+  const std::shared_ptr<LifeToken>& lifeToken() const {
+    if (!life_) life_ = std::make_shared<LifeToken>(LifeToken{alive_});
+    return life_;
+  }
 
  protected:
   friend class ObjectStore;
   void markDead() {
     alive_ = false;
-    life_->alive = false;
+    if (life_) life_->alive = false;
   }
 
  private:
-  // A copy of the token's flag kept beside the object: the per-frame checks read it without a pointer chase.
+  // The flag itself; the token, once made, follows it. The per-frame checks read this one without a
+  // pointer chase.
   bool alive_ = true;
-  std::shared_ptr<LifeToken> life_;
+  mutable std::shared_ptr<LifeToken> life_;
 };
 
 /// A reference to an object or component that becomes null when its target is destroyed.

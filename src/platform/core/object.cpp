@@ -195,6 +195,8 @@ void GameObject::adoptComponent(std::unique_ptr<Component> component) {
   component->object_ = this;
   moments_ |= component->type().moments;
   Component& ref = *component;
+  // Most objects carry two to four components: room for them at once, not three regrowths.
+  if (components_.empty()) components_.reserve(4);
   components_.push_back(std::move(component));
   Runtime::of(*runtime_).objects().componentAdded(ref);
 }

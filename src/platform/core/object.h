@@ -142,7 +142,10 @@ class GameObject : public Living {
   Component* addComponentOfType(const ComponentType& type);
   void refreshActiveInHierarchy();
 
+  static constexpr size_t kNotStored = SIZE_MAX;
+
   GameRuntime* runtime_;
+  size_t storeSlot_ = kNotStored;  // its place among the object store's, when the store owns it
   uint64_t id_;
   std::string name_;
   std::string tag_ = "Untagged";

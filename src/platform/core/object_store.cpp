@@ -120,7 +120,8 @@ void ObjectStore::runAfterFrames() {
 GameObject& ObjectStore::newObject(const std::string& name, GameObject* parent) {
   auto object = std::make_unique<GameObject>(runtime_, name, takeObjectId());
   GameObject& ref = *object;
-  objects_.emplace(&ref, std::move(object));
+  ref.storeSlot_ = objects_.size();
+  objects_.push_back(std::move(object));
   attach(ref, parent);
   ref.refreshActiveInHierarchy();
   return ref;
@@ -227,10 +228,16 @@ void ObjectStore::killObject(GameObject& object) {
   for (size_t i = 0; i < object.components_.size(); ++i) killComponent(*object.components_[i]);
   for (size_t i = 0; i < object.children_.size(); ++i) killObject(*object.children_[i]);
   object.markDead();
-  auto it = objects_.find(&object);
-  if (it != objects_.end()) {
-    graveyard_.push_back(std::move(it->second));
-    objects_.erase(it);
+  if (object.storeSlot_ != GameObject::kNotStored) {
+    // Template objects are owned by their tree, not here.
+    const size_t slot = object.storeSlot_;
+    graveyard_.push_back(std::move(objects_[slot]));
+    if (slot + 1 != objects_.size()) {
+      objects_[slot] = std::move(objects_.back());
+      objects_[slot]->storeSlot_ = slot;
+    }
+    objects_.pop_back();
+    object.storeSlot_ = GameObject::kNotStored;
   }
   listsDirty_ = true;
 }
@@ -278,19 +285,11 @@ void ObjectStore::freeDestroyed() {
 // Lookups
 
 GameObject* ObjectStore::find(const std::string& name) const {
-  GameObject* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy() && o.name() == name) found = &o;
-  });
-  return found;
+  return firstObject([&name](const GameObject& o) { return o.activeInHierarchy() && o.name() == name; });
 }
 
 GameObject* ObjectStore::findWithTag(const std::string& tag) const {
-  GameObject* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy() && o.tag() == tag) found = &o;
-  });
-  return found;
+  return firstObject([&tag](const GameObject& o) { return o.activeInHierarchy() && o.tag() == tag; });
 }
 
 std::vector<GameObject*> ObjectStore::findAllWithTag(const std::string& tag) const {

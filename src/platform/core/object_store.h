@@ -138,6 +138,20 @@ class ObjectStore {
     visit(object);
     for (GameObject* child : object.children_) visitTree(*child, visit);
   }
+  /// The first live object in tree order that `pick(GameObject&)` accepts, or null; the walk stops there.
+  template <class Pick>
+  GameObject* firstObject(Pick&& pick) const {
+    for (GameObject* root : roots_)
+      if (GameObject* found = firstInTree(*root, pick)) return found;
+    return nullptr;
+  }
+  template <class Pick>
+  static GameObject* firstInTree(GameObject& object, Pick& pick) {
+    if (pick(object)) return &object;
+    for (GameObject* child : object.children_)
+      if (GameObject* found = firstInTree(*child, pick)) return found;
+    return nullptr;
+  }
 
   Runtime& runtime_;
   Log& log_;
@@ -150,7 +164,9 @@ class ObjectStore {
   uint64_t nextCreation_ = 1;
   int building_ = 0;
   bool listsDirty_ = false;  // something died since the last freeDestroyed
-  std::unordered_map<GameObject*, std::unique_ptr<GameObject>> objects_;  // every live scene object
+  // Every live scene object, in no order: each knows its place (storeSlot_), and a destroyed one's
+  // place goes to the last.
+  std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;  // destroyed, freed at the end of the frame
   std::vector<GameObject*> componentsToFree_;
   std::vector<GameObject*> roots_;
@@ -180,8 +196,10 @@ bool runGuarded(Log& log, Component& component, Fn&& fn) {
 template <class T>
 T* ObjectStore::findFirst() const {
   T* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (!found && o.activeInHierarchy()) found = o.getComponent<T>();
+  firstObject([&found](const GameObject& o) {
+    if (!o.activeInHierarchy()) return false;
+    found = o.getComponent<T>();
+    return found != nullptr;
   });
   return found;
 }
