@@ -658,8 +658,12 @@ GameObject& SceneLoader::copyInto(const GameObject& source, GameObject* parent, 
     added->enabled_ = c->enabled_;
     PendingFields& pending = pending_.emplace_back(PendingFields{added, nullptr, std::string(), &copies});
     pending.copiedFrom = c.get();
+    // Plain values are copied now; references (and values loading would refuse) are saved, to be
+    // loaded with the batch's other fields once every copied object exists.
     for (const FieldInfo& f : c->type().fields)
-      if (f.settable) f.save(*c, save, pending.saved.emplace_back(&f, Json()).second);
+      if (f.settable && !(f.copy && f.copy(*added, *c)))
+        f.save(*c, save, pending.saved.emplace_back(&f, Json()).second);
+    if (pending.saved.empty()) pending_.pop_back();
   }
   for (const GameObject* child : source.children())
     if (child->alive()) copyInto(*child, &copy, tree, copies);
