@@ -1,11 +1,15 @@
 // The quick JSON reader must build exactly the tree the library's parser builds, or give the text
-// back to it: a value that differs, in type or in order, would change what a scene loads.
+// back to it: a value that differs, in type or in order, would change what a scene loads. And the
+// files it reads are read whole, and only regular ones where a data file is looked for.
 
 #include "platform/scene/json_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "fuzz_entries.h"
@@ -48,6 +52,24 @@ TEST(DataFiles, AreReadWholeWhateverTheirSize) {
   }
   // A file the system writes as it is read says it is empty, and is not.
   EXPECT_NE(readTextFile("/proc/self/status").find("Name:"), std::string::npos);
+}
+
+TEST(DataFiles, OnlyARegularFileIsReadWhenOneIsAskedFor) {
+  const fs::path folder = testing_support::freshTestFolder();
+  testing_support::writeBytes(folder / "plain", "{}");
+  fs::create_directory(folder / "folder");
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);  // opening it to read would wait for a writer
+  const struct {
+    const char* name;
+    std::optional<std::string> text;
+  } cases[] = {
+      {"plain", "{}"},        {"missing", std::nullopt},      {"folder", std::nullopt},
+      {"pipe", std::nullopt}, {"plain/inside", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(readRegularFile((folder / c.name).string()), c.text);
+  }
 }
 
 // {"k0": [0], "k1": [1], ...}, with the last key written again when `repeat`.
