@@ -89,6 +89,7 @@ TEST(PlainJsonReader, EitherAgreesWithTheLibraryOrLeavesTheTextToIt) {
       {R"([true, false, null, "", [], {}, [[]], {"x": {}}])", true},
       {R"("tab\t quote\" slash\/ back\\ \b\f\n\r")", true},
       {"\"caf\xC3\xA9 \xE8\xBF\x9B \xF0\x9F\x90\xB1\"", true},
+      {"\" ~\x7F\xC3\xA9~ \"", true},  // the edges of plain text: space, tilde, delete
       {" \r\n\t 42 \n", true},
       {"999999999999999999", true},
       {"-999999999999999999", true},
