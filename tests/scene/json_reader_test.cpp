@@ -13,6 +13,7 @@
 #include "platform/scene/json_drop.h"
 #include "platform/scene/scene_error.h"
 #include "platform/scene/scene_loader.h"
+#include "temp_folder.h"
 
 namespace tw {
 namespace {
@@ -32,6 +33,21 @@ TEST(PlainJsonReader, ReadsEveryShippedDataFileAsTheLibraryDoes) {
     ++files;
   }
   EXPECT_GT(files, 50u);
+}
+
+TEST(DataFiles, AreReadWholeWhateverTheirSize) {
+  const fs::path folder = testing_support::freshTestFolder();
+  for (const size_t size :
+       {size_t{0}, size_t{1}, size_t{16383}, size_t{16384}, size_t{16385}, size_t{70001}}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, ' ');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    const fs::path file = folder / ("f" + std::to_string(size));
+    testing_support::writeBytes(file, bytes);
+    EXPECT_EQ(readTextFile(file.string()), bytes);
+  }
+  // A file the system writes as it is read says it is empty, and is not.
+  EXPECT_NE(readTextFile("/proc/self/status").find("Name:"), std::string::npos);
 }
 
 // {"k0": [0], "k1": [1], ...}, with the last key written again when `repeat`.

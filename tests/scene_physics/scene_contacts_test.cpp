@@ -207,6 +207,37 @@ TEST(SceneContacts, DestroyingOneSideEndsTheContactForTheOtherAtOnce) {
   EXPECT_EQ(crate.count("end", "Ground"), 1);
 }
 
+// Objects made after others went take over what the system kept for those: each starts afresh, with
+// nothing of the gone bodies' colliders, children or motion.
+TEST(SceneContacts, BodiesMadeAfterOthersWentFallAndLandAfresh) {
+  auto rt = loadPhysicsScene("landing");
+  ASSERT_TRUE(runUntil(*rt, logOf(*rt, "Ground"), "begin", "Crate"));
+  object(*rt, "Walker").setPosition({3, 4, 0});  // moved by code: it goes with that pending
+  rt->destroy(object(*rt, "Crate"));
+  rt->destroy(object(*rt, "Walker"));
+  runSteps(*rt, 1);
+  const std::vector<std::string> names{"Drop A", "Drop B", "Drop C"};
+  for (size_t i = 0; i < names.size(); ++i) {
+    GameObject& o = rt->createObject(names[i]);
+    o.setPosition({3.0f * static_cast<float>(i) - 3.0f, 2, 0});
+    o.addComponent<RigidBody2D>();
+    o.addComponent<BoxCollider2D>();
+    o.addComponent<ContactLog>();
+  }
+  runSteps(*rt, 1);
+  // Moved by code once they are bodies: each must follow.
+  for (const std::string& name : names)
+    object(*rt, name).setPosition(object(*rt, name).position() + Vec3{0.5f, 0, 0});
+  runSteps(*rt, 100);
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(logOf(*rt, names[i]).phaseRuns(), "begin persist") << names[i];
+    EXPECT_EQ(logOf(*rt, "Ground").count("begin", names[i]), 1) << names[i];
+    const Vec3 at = object(*rt, names[i]).position();
+    EXPECT_NEAR(at.x, 3.0f * static_cast<float>(i) - 2.5f, 0.02f) << names[i] << " went where code put it";
+    EXPECT_NEAR(at.y, 1.0f, 0.02f) << names[i] << " rests on the ground";
+  }
+}
+
 // The same holds for an object of two colliders: its contact with the zone ends when its last collider
 // touching it goes, and the zone going ends it once, not once per collider.
 TEST(SceneContacts, DestroyedCollidersOfAnObjectEndItsContactAsOne) {

@@ -70,6 +70,9 @@ struct FieldInfo {
   std::function<void(Component&, const Json&, LoadContext&)> load;
   /// Writes the value into its argument (null when called).
   std::function<void(const Component&, SaveContext&, Json&)> save;
+  /// Sets the field of the first component to the second's value, as saving and loading it would;
+  /// false when the value must take that way (see FieldCodec). Empty for fields holding references.
+  std::function<bool(Component& to, const Component& from)> copy;
 };
 
 /// One operation callable by name with string arguments (buttons, delayed calls, host callbacks).
@@ -188,6 +191,10 @@ class TypeBuilder {
     info.save = [member](const Component& c, SaveContext& ctx, Json& out) {
       FieldCodec<F>::save(static_cast<const C&>(c).*member, ctx, out);
     };
+    if constexpr (requires(F & to, const F& from) { FieldCodec<F>::copy(to, from); })
+      info.copy = [member](Component& to, const Component& from) {
+        return FieldCodec<F>::copy(static_cast<C&>(to).*member, static_cast<const C&>(from).*member);
+      };
     type_.fields.push_back(std::move(info));
     return *this;
   }

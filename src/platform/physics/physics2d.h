@@ -20,6 +20,10 @@ struct FieldCodec<BodyType> {
   /// "Dynamic", "Kinematic" or "Static".
   static void load(BodyType& v, const Json& j, LoadContext&);
   static void save(BodyType v, SaveContext&, Json& out);
+  static bool copy(BodyType& to, const BodyType& from) {
+    to = from;
+    return true;
+  }
 };
 
 class GameRuntime;

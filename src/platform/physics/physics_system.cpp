@@ -53,9 +53,9 @@ Physics2D* Physics2D::of(const GameRuntime& runtime) {
 // --- Registration --------------------------------------------------------------------------------
 
 Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigidBody) {
-  BodyEntry*& known = byObject_.try_emplace(&object, nullptr).first->second;
-  if (known) return *known;
-  auto entry = std::make_unique<BodyEntry>();
+  ObjectLinks& links = objects_[&object];
+  if (links.body) return *links.body;
+  BodyEntry* entry = bodyPool_.make();
   entry->object = &object;
   entry->raw = &object;
   entry->rigidBody = rigidBody;
@@ -81,12 +81,13 @@ Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigid
   entry->depth = depthOf(object);
   entry->parented = object.parent() != nullptr;
   orderDirty_ = true;
-  known = entry.get();
+  links.body = entry;
+  links.watcher = entry;  // it hears of its own object's moves
+  object.watchTransform(true);
   if (byBodyIndex_.size() <= entry->id.index) byBodyIndex_.resize(entry->id.index + 1);
-  byBodyIndex_[entry->id.index] = entry.get();
-  watch(object, *entry);
-  bodies_.push_back(std::move(entry));
-  return *bodies_.back();
+  byBodyIndex_[entry->id.index] = entry;
+  bodies_.push_back(entry);
+  return *entry;
 }
 
 void Physics2D::bodyEnabled(RigidBody2D& body, bool enabled) {
@@ -95,9 +96,9 @@ void Physics2D::bodyEnabled(RigidBody2D& body, bool enabled) {
 }
 
 void Physics2D::bodyDestroyed(RigidBody2D& body) {
-  auto it = byObject_.find(&body.gameObject());
-  if (it == byObject_.end() || it->second->rigidBody.get() != &body) return;
-  BodyEntry& e = *it->second;
+  auto it = objects_.find(&body.gameObject());
+  if (it == objects_.end() || !it->second.body || it->second.body->rigidBody.get() != &body) return;
+  BodyEntry& e = *it->second.body;
   for (ColliderEntry* c : e.colliders) {
     c->id = {};
     c->body = nullptr;
@@ -111,10 +112,9 @@ void Physics2D::bodyDestroyed(RigidBody2D& body) {
 void Physics2D::retire(BodyEntry& e) {
   world_->destroyBody(e.id);
   e.object = nullptr;
-  if (auto it = byObject_.find(e.raw); it != byObject_.end() && it->second == &e) byObject_.erase(it);
   if (e.id.index < byBodyIndex_.size() && byBodyIndex_[e.id.index] == &e) byBodyIndex_[e.id.index] = nullptr;
-  unwatch(*e.raw, e);
-  for (GameObject* child : e.watchedChildren) unwatch(*child, e);
+  unlink(*e.raw, e);
+  for (GameObject* child : e.watchedChildren) unlink(*child, e);
   if (e.dirty) std::erase(dirty_, &e);
   retiredBodies_ = true;
   orderDirty_ = true;  // the movers list is rebuilt before the next step
@@ -155,23 +155,23 @@ ColliderDesc Physics2D::describe(const Collider& c, const BodyEntry& body) const
 void Physics2D::attachCollider(Collider& c) {
   RigidBody2D* rb = c.attachedBody();
   BodyEntry& body = rb ? entryFor(rb->gameObject(), rb) : entryFor(c.gameObject(), nullptr);
-  auto entry = std::make_unique<ColliderEntry>();
+  ColliderEntry* entry = colliderPool_.make();
   entry->collider = &c;
   entry->body = &body;
   entry->scale = c.gameObject().worldPose().scale;
   entry->onChild = &c.gameObject() != body.object.get();
-  if (entry->onChild) watch(c.gameObject(), body);
+  if (entry->onChild) watchChild(c.gameObject(), body);
   ColliderDesc desc = describe(c, body);
   const uint64_t tag = nextTag_++;
   desc.user = tag;
   entry->id = c.round() ? world_->addCircle(body.id, desc) : world_->addBox(body.id, desc);
   c.handle = entry->id;
-  body.colliders.push_back(entry.get());
+  body.colliders.push_back(entry);
   if (desc.mergeable) mergePending_ = true;
   c.systemTag = tag;
   entry->tag = tag;
   if (colliders_.size() <= tag) colliders_.resize(tag + 1);
-  colliders_[tag] = std::move(entry);
+  colliders_[tag] = entry;
   contacts_.listen(tag, c, rb ? &rb->gameObject() : nullptr);
 }
 
@@ -245,7 +245,11 @@ void Physics2D::step(float dt) {
 
 void Physics2D::syncBeforeStep() {
   if (retiredBodies_) {
-    std::erase_if(bodies_, [](const std::unique_ptr<BodyEntry>& e) { return !e->object; });
+    std::erase_if(bodies_, [this](BodyEntry* e) {
+      if (e->object) return false;
+      bodyPool_.release(e);
+      return true;
+    });
     retiredBodies_ = false;
   }
   // Only bodies whose objects code touched since the last step (moved, re-parented, scaled, put on
@@ -284,21 +288,21 @@ void Physics2D::syncBeforeStep() {
   dirty_.clear();
   // After the moves: a body re-parented since the last step is in its new place in the order already.
   if (orderDirty_) {
-    for (auto& e : bodies_)
+    for (BodyEntry* e : bodies_)
       if (e->object) {
         e->depth = depthOf(*e->object);
         e->parented = e->object->parent() != nullptr;
       }
     std::stable_sort(bodies_.begin(), bodies_.end(),
-                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
+                     [](const BodyEntry* a, const BodyEntry* b) { return a->depth < b->depth; });
     movers_.clear();
     parentedMovers_.clear();
-    for (auto& e : bodies_) {
+    for (BodyEntry* e : bodies_) {
       e->moverIndex = -1;
       if (!e->rigidBody) continue;
       e->moverIndex = static_cast<int>(movers_.size());
-      movers_.push_back(e.get());
-      if (e->parented) parentedMovers_.push_back(e.get());
+      movers_.push_back(e);
+      if (e->parented) parentedMovers_.push_back(e);
     }
     orderDirty_ = false;
   }
@@ -308,21 +312,26 @@ void Physics2D::syncBeforeStep() {
     if (e->rigidBodyRaw->bodyType != BodyType::Static) e->before = world_->position(e->id);
 }
 
-void Physics2D::watch(GameObject& object, BodyEntry& entry) {
-  watchers_[&object] = &entry;
-  if (&object != entry.raw) entry.watchedChildren.push_back(&object);
-  object.watchTransform(true);
+void Physics2D::watchChild(GameObject& child, BodyEntry& entry) {
+  objects_[&child].watcher = &entry;
+  entry.watchedChildren.push_back(&child);
+  child.watchTransform(true);
 }
 
-void Physics2D::unwatch(const GameObject& object, const BodyEntry& entry) {
-  if (auto it = watchers_.find(&object); it != watchers_.end() && it->second == &entry) watchers_.erase(it);
+void Physics2D::unlink(const GameObject& object, const BodyEntry& entry) {
+  auto it = objects_.find(&object);
+  if (it == objects_.end()) return;
+  ObjectLinks& links = it->second;
+  if (links.body == &entry) links.body = nullptr;
+  if (links.watcher == &entry) links.watcher = nullptr;
+  if (!links.body && !links.watcher) objects_.erase(it);
 }
 
 void Physics2D::transformTouched(GameObject& object) {
   if (writingBack_) return;
-  auto it = watchers_.find(&object);
-  if (it == watchers_.end()) return;
-  BodyEntry* e = it->second;
+  auto it = objects_.find(&object);
+  if (it == objects_.end() || !it->second.watcher) return;
+  BodyEntry* e = it->second.watcher;
   if (&object == e->raw) e->moved = true;
   if (e->dirty || !e->object) return;
   e->dirty = true;
@@ -380,7 +389,10 @@ void Physics2D::dispatch() {
   contacts_.dispatchStep(*world_);
   // Entries of removed colliders are dropped once their end events are out.
   for (uint64_t tag : removedTags_)
-    if (ColliderEntry* e = entryOf(tag); e && !e->collider) colliders_[tag].reset();
+    if (ColliderEntry* e = entryOf(tag); e && !e->collider) {
+      colliderPool_.release(e);
+      colliders_[tag] = nullptr;
+    }
   removedTags_.clear();
 }
 
@@ -400,7 +412,7 @@ Color layerColor(int layer) {
 
 void Physics2D::debugShapes(std::vector<DrawDebugShape>& out, std::vector<std::string>& lines) const {
   std::map<int, bool> layers;
-  for (const auto& e : colliders_) {
+  for (const ColliderEntry* e : colliders_) {
     if (!e) continue;
     const ColliderDesc* d = world_->desc(e->id);
     if (!d || !d->enabled || !e->body) continue;

@@ -11,6 +11,7 @@
 
 #include "platform/core/runtime.h"
 #include "platform/physics/contact_dispatch.h"
+#include "platform/physics/entry_pool.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/physics_world.h"
 
@@ -81,7 +82,13 @@ class Physics2D {
     Vec2 before;
     int depth = 0;
     std::vector<ColliderEntry*> colliders;
-    std::vector<GameObject*> watchedChildren;  // objects but its own whose moves it hears of (watchers_)
+    std::vector<GameObject*> watchedChildren;  // objects but its own whose moves it hears of
+  };
+  /// What the system keeps of an object, found with one look-up: the body made for it, and the body
+  /// that hears of its moves (its own, or an ancestor's whose collider it carries).
+  struct ObjectLinks {
+    BodyEntry* body = nullptr;
+    BodyEntry* watcher = nullptr;
   };
 
   BodyEntry& entryFor(GameObject& object, RigidBody2D* rigidBody);
@@ -94,32 +101,33 @@ class Physics2D {
   void writeBack();
   void writeBack(BodyEntry& entry);
   void dispatch();
-  ColliderEntry* entryOf(uint64_t tag) const {
-    return tag < colliders_.size() ? colliders_[tag].get() : nullptr;
-  }
+  ColliderEntry* entryOf(uint64_t tag) const { return tag < colliders_.size() ? colliders_[tag] : nullptr; }
   /// The entry of a collider the system holds, by the tag the collider keeps; null for any other.
   ColliderEntry* entryOf(const Collider& collider) const {
     ColliderEntry* e = entryOf(collider.systemTag);
     return e && e->collider.get() == &collider ? e : nullptr;
   }
   void retire(BodyEntry& entry);
-  void watch(GameObject& object, BodyEntry& entry);
-  void unwatch(const GameObject& object, const BodyEntry& entry);
+  /// The body hears of the moves of a child carrying one of its colliders.
+  void watchChild(GameObject& child, BodyEntry& entry);
+  /// Drops the entry's links from the object.
+  void unlink(const GameObject& object, const BodyEntry& entry);
 
   Runtime& rt_;
   std::unique_ptr<PhysicsWorld> world_;
-  std::vector<std::unique_ptr<BodyEntry>> bodies_;  // in depth order
-  std::vector<BodyEntry*> movers_;                  // those with a rigid body, in depth order
-  std::vector<BodyEntry*> parentedMovers_;          // the movers under a parent, in depth order
-  std::vector<BodyEntry*> byBodyIndex_;             // by index of their world body
-  std::vector<BodyEntry*> awakeRoots_;              // scratch of the write-back
-  std::unordered_map<const GameObject*, BodyEntry*> byObject_;
+  EntryPool<BodyEntry> bodyPool_;
+  EntryPool<ColliderEntry> colliderPool_;
+  std::vector<BodyEntry*> bodies_;          // in depth order
+  std::vector<BodyEntry*> movers_;          // those with a rigid body, in depth order
+  std::vector<BodyEntry*> parentedMovers_;  // the movers under a parent, in depth order
+  std::vector<BodyEntry*> byBodyIndex_;     // by index of their world body
+  std::vector<BodyEntry*> awakeRoots_;      // scratch of the write-back
+  std::unordered_map<const GameObject*, ObjectLinks> objects_;
   ContactDispatch contacts_;
-  std::unordered_map<const GameObject*, BodyEntry*> watchers_;  // objects whose moves concern a body
   std::vector<BodyEntry*> dirty_;
   bool writingBack_ = false;
   /// By user tag: tags count up from 1 and are never reused, so an event finds its entries by index.
-  std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+  std::vector<ColliderEntry*> colliders_;
   std::vector<uint64_t> removedTags_;  // entries kept for their end events, dropped after the dispatch
   uint64_t nextTag_ = 1;
   bool mergePending_ = false;

@@ -221,4 +221,73 @@ void FieldCodec<Json>::save(const Json& v, SaveContext&, Json& out) {
   out = v;
 }
 
+// Copies: a number outside what scene data may hold, or a name that is not a plain one, takes the long
+// way so that the copy refuses it as loading would.
+
+namespace {
+
+bool inSceneRange(float v) {
+  return std::fabs(static_cast<double>(v)) <= kLargestSceneNumber;
+}
+
+}  // namespace
+
+bool FieldCodec<int32_t>::copy(int32_t& to, const int32_t& from) {
+  to = from;
+  return true;
+}
+
+bool FieldCodec<float>::copy(float& to, const float& from) {
+  if (!inSceneRange(from)) return false;
+  to = from;
+  return true;
+}
+
+bool FieldCodec<bool>::copy(bool& to, const bool& from) {
+  to = from;
+  return true;
+}
+
+bool FieldCodec<std::string>::copy(std::string& to, const std::string& from) {
+  to = from;
+  return true;
+}
+
+bool FieldCodec<Vec2>::copy(Vec2& to, const Vec2& from) {
+  if (!inSceneRange(from.x) || !inSceneRange(from.y)) return false;
+  to = from;
+  return true;
+}
+
+bool FieldCodec<Vec3>::copy(Vec3& to, const Vec3& from) {
+  if (!inSceneRange(from.x) || !inSceneRange(from.y) || !inSceneRange(from.z)) return false;
+  to = from;
+  return true;
+}
+
+bool FieldCodec<Color>::copy(Color& to, const Color& from) {
+  if (!inSceneRange(from.r) || !inSceneRange(from.g) || !inSceneRange(from.b) || !inSceneRange(from.a))
+    return false;
+  to = from;
+  return true;
+}
+
+bool FieldCodec<LayerMask>::copy(LayerMask& to, const LayerMask& from) {
+  to = from;
+  return true;
+}
+
+// The store hands out one sprite or clip per name, so loading the saved name finds `from` again.
+bool FieldCodec<const Sprite*>::copy(const Sprite*& to, const Sprite* from) {
+  if (from && plainNameFault(from->name)) return false;
+  to = from;
+  return true;
+}
+
+bool FieldCodec<const AudioClip*>::copy(const AudioClip*& to, const AudioClip* from) {
+  if (from && plainNameFault(from->name)) return false;
+  to = from;
+  return true;
+}
+
 }  // namespace tw

@@ -78,7 +78,10 @@ void saveNumber(uint64_t v, Json& out);
 void saveNumber(double v, Json& out);
 
 // Each codec reads a value from scene data (`load`, throwing FieldError) and writes it (`save`, into
-// `out`, which starts as null).
+// `out`, which starts as null). A codec whose values hold no references also has `copy`, which a
+// template copy uses instead of saving and loading: it gives the value `load` would make of what `save`
+// wrote, and returns false (leaving `to` alone) for a value `load` would refuse, so that the copy takes
+// the long way and fails with the same message.
 template <class T, class Enable = void>
 struct FieldCodec;
 
@@ -86,36 +89,42 @@ template <>
 struct FieldCodec<int32_t> {
   static void load(int32_t& v, const Json& j, LoadContext&);
   static void save(int32_t v, SaveContext&, Json& out);
+  static bool copy(int32_t& to, const int32_t& from);
 };
 
 template <>
 struct FieldCodec<float> {
   static void load(float& v, const Json& j, LoadContext&);
   static void save(float v, SaveContext&, Json& out);
+  static bool copy(float& to, const float& from);
 };
 
 template <>
 struct FieldCodec<bool> {
   static void load(bool& v, const Json& j, LoadContext&);
   static void save(bool v, SaveContext&, Json& out);
+  static bool copy(bool& to, const bool& from);
 };
 
 template <>
 struct FieldCodec<std::string> {
   static void load(std::string& v, const Json& j, LoadContext&);
   static void save(const std::string& v, SaveContext&, Json& out);
+  static bool copy(std::string& to, const std::string& from);
 };
 
 template <>
 struct FieldCodec<Vec2> {
   static void load(Vec2& v, const Json& j, LoadContext&);
   static void save(Vec2 v, SaveContext&, Json& out);
+  static bool copy(Vec2& to, const Vec2& from);
 };
 
 template <>
 struct FieldCodec<Vec3> {
   static void load(Vec3& v, const Json& j, LoadContext&);
   static void save(Vec3 v, SaveContext&, Json& out);
+  static bool copy(Vec3& to, const Vec3& from);
 };
 
 template <>
@@ -123,6 +132,7 @@ struct FieldCodec<Color> {
   /// [r, g, b, a] from 0 to 1, or "#rrggbb" / "#rrggbbaa".
   static void load(Color& v, const Json& j, LoadContext&);
   static void save(const Color& v, SaveContext&, Json& out);
+  static bool copy(Color& to, const Color& from);
 };
 
 template <>
@@ -130,18 +140,21 @@ struct FieldCodec<LayerMask> {
   /// A list of layer names or numbers, or the bits as an integer.
   static void load(LayerMask& v, const Json& j, LoadContext& ctx);
   static void save(const LayerMask& v, SaveContext&, Json& out);
+  static bool copy(LayerMask& to, const LayerMask& from);
 };
 
 template <>
 struct FieldCodec<const Sprite*> {
   static void load(const Sprite*& v, const Json& j, LoadContext& ctx);
   static void save(const Sprite* v, SaveContext&, Json& out);
+  static bool copy(const Sprite*& to, const Sprite* from);
 };
 
 template <>
 struct FieldCodec<const AudioClip*> {
   static void load(const AudioClip*& v, const Json& j, LoadContext& ctx);
   static void save(const AudioClip* v, SaveContext&, Json& out);
+  static bool copy(const AudioClip*& to, const AudioClip* from);
 };
 
 template <>
@@ -195,6 +208,16 @@ struct FieldCodec<std::vector<T>> {
   static void save(const std::vector<T>& v, SaveContext& ctx, Json& out) {
     makeList(out);
     for (const auto& item : v) FieldCodec<T>::save(item, ctx, appendItem(out));
+  }
+  static bool copy(std::vector<T>& to, const std::vector<T>& from) requires requires(T& a, const T& b) {
+    FieldCodec<T>::copy(a, b);
+  }
+  {
+    std::vector<T> copied(from.size());
+    for (size_t i = 0; i < from.size(); ++i)
+      if (!FieldCodec<T>::copy(copied[i], from[i])) return false;
+    to = std::move(copied);
+    return true;
   }
 };
 

@@ -54,23 +54,33 @@ std::string readTextFile(const std::string& path) {
   if (regular && static_cast<uint64_t>(status.st_size) > kMaxDataFileBytes)
     throw SceneError(path + ": too large (" + std::to_string(status.st_size) + " bytes; at most " +
                      std::to_string(kMaxDataFileBytes) + ")");
-  // Read in pieces so that a file growing (or a device without an end) still stops at the limit. A
-  // regular file's first piece holds it whole; the next read then finds its end.
+  // A regular file is read straight into a string of its size. Whatever follows (nothing, unless it
+  // grew since) and the bytes of anything else come in pieces, so that a growing file or a device
+  // without an end still stops at the limit.
   std::string text;
-  const size_t piece = regular ? static_cast<size_t>(status.st_size) + 1 : size_t{1} << 16;
-  for (;;) {
-    const size_t had = text.size();
-    text.resize(had + std::max(piece, size_t{1} << 12));
-    const ssize_t got = ::read(file.fd(), text.data() + had, text.size() - had);
-    if (got < 0 && errno == EINTR) {
-      text.resize(had);
-      continue;
+  if (regular) {
+    text.resize(static_cast<size_t>(status.st_size));
+    size_t filled = 0;
+    while (filled < text.size()) {
+      const ssize_t got = ::read(file.fd(), text.data() + filled, text.size() - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw SceneError(path + ": cannot be read");
+      if (got == 0) {  // it shrank while it was read
+        text.resize(filled);
+        return text;
+      }
+      filled += static_cast<size_t>(got);
     }
+  }
+  char piece[1 << 14];
+  for (;;) {
+    const ssize_t got = ::read(file.fd(), piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw SceneError(path + ": cannot be read");
-    text.resize(had + static_cast<size_t>(got));
+    if (got == 0) return text;
+    text.append(piece, static_cast<size_t>(got));
     if (text.size() > kMaxDataFileBytes)
       throw SceneError(path + ": too large (more than " + std::to_string(kMaxDataFileBytes) + " bytes)");
-    if (got == 0) return text;
   }
 }
 
@@ -658,8 +668,12 @@ GameObject& SceneLoader::copyInto(const GameObject& source, GameObject* parent, 
     added->enabled_ = c->enabled_;
     PendingFields& pending = pending_.emplace_back(PendingFields{added, nullptr, std::string(), &copies});
     pending.copiedFrom = c.get();
+    // Plain values are copied now; references (and values loading would refuse) are saved, to be
+    // loaded with the batch's other fields once every copied object exists.
     for (const FieldInfo& f : c->type().fields)
-      if (f.settable) f.save(*c, save, pending.saved.emplace_back(&f, Json()).second);
+      if (f.settable && !(f.copy && f.copy(*added, *c)))
+        f.save(*c, save, pending.saved.emplace_back(&f, Json()).second);
+    if (pending.saved.empty()) pending_.pop_back();
   }
   for (const GameObject* child : source.children())
     if (child->alive()) copyInto(*child, &copy, tree, copies);
