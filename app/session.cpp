@@ -63,11 +63,11 @@ std::unique_ptr<tw::AudioClip> RunFrontEnd::loadClip(const std::string& name) {
     throw tw::SceneError(assetsDir_ + "/sounds: not a sound name: " + tw::quoteForMessage(tw::Json(name)) +
                          " (" + *fault + ")");
   const std::string file = recipeOf(name);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) throw tw::SceneError(file + ": no sound \"" + name + "\"");
+  const std::optional<std::string> recipe = tw::readRegularFile(file);
+  if (!recipe) throw tw::SceneError(file + ": no sound \"" + name + "\"");
   auto clip = std::make_unique<tw::AudioClip>();
   clip->name = name;
-  clip->length = tw::synth::recipeLengthSeconds(tw::readTextFile(file), file);
+  clip->length = tw::synth::recipeLengthSeconds(*recipe, file);
   clip->sampleRate = tw::synth::kSampleRate;
   return clip;
 }

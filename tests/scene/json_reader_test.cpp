@@ -1,11 +1,15 @@
 // The quick JSON reader must build exactly the tree the library's parser builds, or give the text
-// back to it: a value that differs, in type or in order, would change what a scene loads.
+// back to it: a value that differs, in type or in order, would change what a scene loads. And the
+// files it reads are read whole, and only regular ones where a data file is looked for.
 
 #include "platform/scene/json_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "fuzz_entries.h"
@@ -50,6 +54,24 @@ TEST(DataFiles, AreReadWholeWhateverTheirSize) {
   EXPECT_NE(readTextFile("/proc/self/status").find("Name:"), std::string::npos);
 }
 
+TEST(DataFiles, OnlyARegularFileIsReadWhenOneIsAskedFor) {
+  const fs::path folder = testing_support::freshTestFolder();
+  testing_support::writeBytes(folder / "plain", "{}");
+  fs::create_directory(folder / "folder");
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);  // opening it to read would wait for a writer
+  const struct {
+    const char* name;
+    std::optional<std::string> text;
+  } cases[] = {
+      {"plain", "{}"},        {"missing", std::nullopt},      {"folder", std::nullopt},
+      {"pipe", std::nullopt}, {"plain/inside", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(readRegularFile((folder / c.name).string()), c.text);
+  }
+}
+
 // {"k0": [0], "k1": [1], ...}, with the last key written again when `repeat`.
 std::string objectOfKeys(int count, bool repeat) {
   std::string text = "{";
@@ -67,6 +89,7 @@ TEST(PlainJsonReader, EitherAgreesWithTheLibraryOrLeavesTheTextToIt) {
       {R"([true, false, null, "", [], {}, [[]], {"x": {}}])", true},
       {R"("tab\t quote\" slash\/ back\\ \b\f\n\r")", true},
       {"\"caf\xC3\xA9 \xE8\xBF\x9B \xF0\x9F\x90\xB1\"", true},
+      {"\" ~\x7F\xC3\xA9~ \"", true},  // the edges of plain text: space, tilde, delete
       {" \r\n\t 42 \n", true},
       {"999999999999999999", true},
       {"-999999999999999999", true},

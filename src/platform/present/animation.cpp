@@ -131,11 +131,10 @@ const AnimationTable* AnimationSystem::table(const std::string& sheet) {
   if (it != tables_.end()) return it->second.get();
   std::unique_ptr<AnimationTable> loaded;
   // Only a plain sheet name has a table, and only a regular file beside the sprites is one.
-  const std::filesystem::path file = std::filesystem::path(spritesDir_) / (sheet + ".anim.json");
-  std::error_code ec;
-  if (!plainNameFault(sheet) && std::filesystem::is_regular_file(file, ec))
-    loaded =
-        std::make_unique<AnimationTable>(AnimationTable::parse(readTextFile(file.string()), file.string()));
+  const std::string file = (std::filesystem::path(spritesDir_) / (sheet + ".anim.json")).string();
+  if (!plainNameFault(sheet))
+    if (const std::optional<std::string> text = readRegularFile(file))
+      loaded = std::make_unique<AnimationTable>(AnimationTable::parse(*text, file));
   return (tables_[sheet] = std::move(loaded)).get();
 }
 

@@ -15,6 +15,7 @@
 //     this reader recurses).
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <deque>
@@ -51,8 +52,17 @@ class PlainJsonReader {
   using Array = typename J::array_t;
   using Member = std::pair<String, J>;
 
+  // Both skips look each character up in a table: the tests they stand for take four compares a
+  // character, and white space and plain text are most of a data file.
   void skipSpace() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    static constexpr auto kSpace = [] {
+      std::array<bool, 256> space{};
+      for (const char c : {' ', '\n', '\r', '\t'}) space[static_cast<unsigned char>(c)] = true;
+      return space;
+    }();
+    const char* p = p_;
+    while (p != end_ && kSpace[static_cast<unsigned char>(*p)]) ++p;
+    p_ = p;
   }
 
   bool value(J& out, int depth) {
@@ -182,7 +192,9 @@ class PlainJsonReader {
   bool string(String& out) {
     ++p_;  // "
     const char* run = p_;
-    while (p_ != end_) {
+    for (;;) {
+      skipPlainText();
+      if (p_ == end_) return false;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
         out.append(run, p_);
@@ -224,13 +236,20 @@ class PlainJsonReader {
         run = ++p_;
         continue;
       }
-      if (c < 0x80) {
-        ++p_;
-        continue;
-      }
-      if (!utf8Sequence()) return false;
+      if (!utf8Sequence()) return false;  // past plain text and the above, only bytes from 0x80 are left
     }
-    return false;
+  }
+
+  // Past printable ASCII other than " and \, which stands for itself in a string.
+  void skipPlainText() {
+    static constexpr auto kPlain = [] {
+      std::array<bool, 256> plain{};
+      for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+      return plain;
+    }();
+    const char* p = p_;
+    while (p != end_ && kPlain[static_cast<unsigned char>(*p)]) ++p;
+    p_ = p;
   }
 
   // One well-formed multi-byte UTF-8 character (no overlong forms, no surrogates, nothing past U+10FFFF).

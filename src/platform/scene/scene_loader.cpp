@@ -39,16 +39,10 @@ class OpenFile {
 
 }  // namespace
 
-// One open, one fstat and the reads: a level reads dozens of these files as it loads.
-std::string readTextFile(const std::string& path) {
-  const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat status {};
-  if (file.fd() < 0) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw SceneError(path + ": cannot be read: is a folder");
-    throw SceneError(path + ": cannot be read");
-  }
-  if (::fstat(file.fd(), &status) != 0) throw SceneError(path + ": cannot be read");
+namespace {
+
+// The bytes of an open file that fstat described; readTextFile's checks and messages.
+std::string readOpenFile(const OpenFile& file, const struct stat& status, const std::string& path) {
   if (S_ISDIR(status.st_mode)) throw SceneError(path + ": cannot be read: is a folder");
   const bool regular = S_ISREG(status.st_mode);
   if (regular && static_cast<uint64_t>(status.st_size) > kMaxDataFileBytes)
@@ -82,6 +76,37 @@ std::string readTextFile(const std::string& path) {
     if (text.size() > kMaxDataFileBytes)
       throw SceneError(path + ": too large (more than " + std::to_string(kMaxDataFileBytes) + " bytes)");
   }
+}
+
+}  // namespace
+
+// One open, one fstat and the reads: a level reads dozens of these files as it loads.
+std::string readTextFile(const std::string& path) {
+  const OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (file.fd() < 0) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw SceneError(path + ": cannot be read: is a folder");
+    throw SceneError(path + ": cannot be read");
+  }
+  if (::fstat(file.fd(), &status) != 0) throw SceneError(path + ": cannot be read");
+  return readOpenFile(file, status, path);
+}
+
+std::optional<std::string> readRegularFile(const std::string& path) {
+  // Opened without waiting, so that a FIFO cannot hold the load up, and looked at before a byte is read.
+  const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.fd() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    // Anything else (no permission, a loop of links) is told apart as a look at the file tells it:
+    // no regular file there, or one that cannot be read.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    return readTextFile(path);
+  }
+  struct stat status {};
+  if (::fstat(file.fd(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return readOpenFile(file, status, path);
 }
 
 size_t jsonNestingTooDeepAt(std::string_view text, int deepest) {
@@ -129,10 +154,6 @@ Json parseJsonFile(const std::string& path) {
 }
 
 namespace {
-
-Json parseFile(const std::string& file) {
-  return parseJsonFile(file);
-}
 
 std::string joinPath(const std::string& parent, const std::string& name) {
   return parent.empty() ? name : parent + "/" + name;
@@ -233,25 +254,27 @@ void PathSaveContext::componentRef(const Component* c, Json& out) {
 
 namespace {
 
-// The file of a plain name in one folder of the assets: nullopt when there is none (or it is no
-// regular file); throws when the name itself is not allowed.
-std::optional<std::string> namedFile(const std::string& folder, const std::string& name, const char* kind) {
+// The file of a plain name in one folder of the assets, read: nullopt when there is none (or it is no
+// regular file); throws when the name itself is not allowed or the file cannot be read.
+std::optional<SceneLoader::DataFile> namedFile(const std::string& folder, const std::string& name,
+                                               const char* kind) {
   if (const std::optional<std::string> fault = plainNameFault(name))
     throw SceneError("not a " + std::string(kind) + " name: " + quoteForMessage(Json(name)) + " (" + *fault +
                      ")");
-  std::error_code ec;
-  const std::string file = folder + "/" + name + ".json";
-  return std::filesystem::is_regular_file(file, ec) ? std::optional<std::string>(file) : std::nullopt;
+  std::string file = folder + "/" + name + ".json";
+  std::optional<std::string> text = readRegularFile(file);
+  if (!text) return std::nullopt;
+  return SceneLoader::DataFile{std::move(file), std::move(*text)};
 }
 
 }  // namespace
 
 SceneLoader::Parsed SceneLoader::parseScene(const std::string& name) const {
   const std::string folder = scenes_.assetsDir() + "/scenes";
-  const std::optional<std::string> found = namedFile(folder, name, "scene");
-  const std::string file = found ? *found : folder + "/" + name + ".json";
+  const std::optional<DataFile> found = namedFile(folder, name, "scene");
+  const std::string file = found ? found->path : folder + "/" + name + ".json";
   if (!found) throw SceneError(file + ": no such scene \"" + name + "\"");
-  Parsed parsed{name, file, parseFile(file), nullptr};
+  Parsed parsed{name, file, parseJsonText(found->text, file), nullptr};
   if (!parsed.doc.is_object() || !parsed.doc.contains("objects") || !parsed.doc["objects"].is_array())
     throw SceneError(file + ": expected {\"objects\": [...]}");
   if (parsed.doc.contains("map")) {
@@ -364,12 +387,13 @@ const GameObject& SceneLoader::resourceTemplate(const std::string& name) {
   auto it = scenes_.templates_.find(name);
   if (it != scenes_.templates_.end()) return *it->second.root;
   const std::string folder = scenes_.assetsDir() + "/resources";
-  const std::optional<std::string> found = namedFile(folder, name, "loadable object");
+  const std::optional<DataFile> found = namedFile(folder, name, "loadable object");
   if (!found) throw SceneError(folder + "/" + name + ".json: no loadable object \"" + name + "\"");
   return loadResource(name, *found);
 }
 
-const GameObject& SceneLoader::loadResource(const std::string& name, const std::string& file) {
+const GameObject& SceneLoader::loadResource(const std::string& name, const DataFile& data) {
+  const std::string& file = data.path;
   if (std::find(resourcesLoading_.begin(), resourcesLoading_.end(), name) != resourcesLoading_.end()) {
     std::string chain;
     for (const std::string& loading : resourcesLoading_) chain += loading + " -> ";
@@ -379,7 +403,7 @@ const GameObject& SceneLoader::loadResource(const std::string& name, const std::
   store_.beginBuild();
   resourcesLoading_.push_back(name);
   try {
-    Json doc = parseFile(file);
+    Json doc = parseJsonText(data.text, file);
     Tree tree = parseTree(file, doc);
     dropJson(doc);
     tree.root->setName(name);  // a loadable object is named by its file
@@ -404,8 +428,7 @@ const GameObject* SceneLoader::findTemplate(const std::string& name) {
   if (auto loaded = scenes_.templates_.find(name); loaded != scenes_.templates_.end())
     return loaded->second.root;
   if (plainNameFault(name)) return nullptr;
-  const std::optional<std::string> file =
-      namedFile(scenes_.assetsDir() + "/resources", name, "loadable object");
+  const std::optional<DataFile> file = namedFile(scenes_.assetsDir() + "/resources", name, "loadable object");
   return file ? &loadResource(name, *file) : nullptr;
 }
 

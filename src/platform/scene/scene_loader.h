@@ -23,6 +23,7 @@
 // Every failure throws SceneError with the file, the object path and the field.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,6 +57,12 @@ class SceneLoader {
   const GameObject& resourceTemplate(const std::string& name);
   /// A live deep copy of `source` with its internal references remapped.
   GameObject& instantiate(const GameObject& source, GameObject* parent, const std::string& name);
+
+  /// A data file's path and its text, read.
+  struct DataFile {
+    std::string path;
+    std::string text;
+  };
 
  private:
   using Tree = SceneManager::TemplateTree;
@@ -95,8 +102,8 @@ class SceneLoader {
 
   /// A template of the scene or, failing that, a loadable object of that name; nullptr when neither.
   const GameObject* findTemplate(const std::string& name);
-  /// Reads and builds the loadable object `name` from its `file`, which is there.
-  const GameObject& loadResource(const std::string& name, const std::string& file);
+  /// Builds the loadable object `name` from its file, read.
+  const GameObject& loadResource(const std::string& name, const DataFile& data);
 
   friend class LoaderContext;
   friend class MapBuilder;
@@ -133,6 +140,10 @@ size_t jsonNestingTooDeepAt(std::string_view text, int deepest);
 
 /// A whole file's bytes; throws SceneError when it cannot be read, is not a regular file or is too large.
 std::string readTextFile(const std::string& path);
+/// The whole text of `path` when it is a regular file, which is opened once (no look at it first);
+/// nullopt when there is none or it is something else (a folder, a FIFO or a device: never read).
+/// Throws SceneError as readTextFile does when it is there but cannot be read or is too large.
+std::optional<std::string> readRegularFile(const std::string& path);
 /// Parses a JSON document of `origin`; every failure (syntax, too deep, a number out of range) throws
 /// SceneError naming `origin`.
 Json parseJsonText(const std::string& text, const std::string& origin);
