@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #include "platform/scene/json_drop.h"
@@ -133,9 +134,42 @@ Envelope parseEnvelope(const std::string& file, const FieldReader& track) {
   return envelope;
 }
 
+// The number a plain decimal such as "2" or "0.25" spells, as strtod reads it; nullopt for any other
+// form (signs, exponents, more than 15 digits), which strtod itself reads. Up to 15 digits the digits
+// and the power of ten are exact doubles, and one division rounds their quotient correctly, as strtod
+// does.
+std::optional<double> plainDecimal(std::string_view text) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  uint64_t digits = 0;
+  int count = 0, afterPoint = -1;
+  for (const char c : text) {
+    if (c == '.' && afterPoint < 0) {
+      afterPoint = 0;
+    } else if (c >= '0' && c <= '9' && count < 15) {
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      ++count;
+      if (afterPoint >= 0) ++afterPoint;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  return static_cast<double>(digits) / kPowersOfTen[afterPoint < 0 ? 0 : afterPoint];
+}
+
+// The beats of a note; throws std::invalid_argument or std::out_of_range for a text that is no number.
+double parseBeats(std::string_view text) {
+  if (const std::optional<double> plain = plainDecimal(text)) return *plain;
+  size_t used = 0;
+  const double beats = std::stod(std::string(text), &used);
+  if (used != text.size()) throw std::invalid_argument("");
+  return beats;
+}
+
 std::vector<Segment> parseNotes(const FieldReader& reader, const json& notes, double tempo) {
   if (!notes.is_string()) reader.fail("notes", "must be a text of NOTE:BEATS tokens");
-  const std::string& text = notes.get_ref<const std::string&>();
+  const std::string_view text = notes.get_ref<const std::string&>();
   std::vector<Segment> segments;
   const double secondsPerBeat = 60.0 / tempo;
   // Tokens are split at white space as a stream would split them, without building one.
@@ -147,22 +181,21 @@ std::vector<Segment> parseNotes(const FieldReader& reader, const json& notes, do
     }
     size_t end = at;
     while (end < text.size() && !space(text[end])) ++end;
-    const std::string token = text.substr(at, end - at);
+    const std::string_view token = text.substr(at, end - at);
     at = end;
-    size_t colon = token.find(':');
-    std::string pitch = token.substr(0, colon);
+    const size_t colon = token.find(':');
+    const std::string_view pitch = token.substr(0, colon);
     double beats = 1.0;
     try {
-      if (colon != std::string::npos) {
-        size_t used = 0;
-        beats = std::stod(token.substr(colon + 1), &used);
-        if (used != token.size() - colon - 1 || !(beats > 0.0 && beats <= 64.0))
-          throw std::invalid_argument("");
+      if (colon != std::string_view::npos) {
+        beats = parseBeats(token.substr(colon + 1));
+        if (!(beats > 0.0 && beats <= 64.0)) throw std::invalid_argument("");
       }
       double hz = (pitch == "R") ? 0.0 : noteFrequency(pitch);
       segments.push_back({hz, hz, samplesFor(beats * secondsPerBeat)});
     } catch (const std::exception&) {
-      reader.fail("notes", "bad token '" + token + "' (want NOTE:BEATS such as C#5:0.5, or R:1 for a rest)");
+      reader.fail("notes", "bad token '" + std::string(token) +
+                               "' (want NOTE:BEATS such as C#5:0.5, or R:1 for a rest)");
     }
   }
   if (segments.empty()) reader.fail("notes", "has no notes");

@@ -27,6 +27,28 @@ TEST(Synth, LengthIsTheSumOfNoteLengthsExactly) {
   EXPECT_EQ(recipeLengthSeconds(spaced, "tune.json"), 2.0);
 }
 
+TEST(Synth, BeatsAreReadAsTheNumberTheyWrite) {
+  // 97 bpm: a beat is no round number of samples, so a beat read a little wrong shows in the length.
+  for (const char* beats : {"1", "0.5", "1.", ".25", "0.1", "007.5", "64", "0.333333333333333",
+                            "3.1415926535897932", "1e1", "+1.5", "0x1p-1", "12345678901234.5"}) {
+    SCOPED_TRACE(beats);
+    const std::string recipe =
+        std::string(R"({"tempo": 97, "tracks": [{"waveform": "saw", "notes": "C5:)") + beats + R"("}]})";
+    const double samples = static_cast<double>(std::llround(std::stod(beats) * (60.0 / 97.0) * kSampleRate));
+    if (std::stod(beats) > 64.0) {
+      EXPECT_THROW(recipeLengthSeconds(recipe, "tune.json"), RecipeError);
+      continue;
+    }
+    EXPECT_EQ(recipeLengthSeconds(recipe, "tune.json"), samples / kSampleRate);
+  }
+  for (const char* bad : {"", ".", "1..5", "1.5.", "1,5", "-1", "0", "0.0", "64.5", "1e", "inf", "nan"}) {
+    SCOPED_TRACE(bad);
+    const std::string recipe =
+        std::string(R"({"tracks": [{"waveform": "saw", "notes": "C5:)") + bad + R"("}]})";
+    EXPECT_THROW(recipeLengthSeconds(recipe, "tune.json"), RecipeError);
+  }
+}
+
 TEST(Synth, ClipLastsAsLongAsItsLongestTrack) {
   SoundClip clip = synthesizeRecipe(R"({"tracks": [
       {"waveform": "noise", "sweeps": [{"from": 500, "to": 100, "seconds": 0.25}]},

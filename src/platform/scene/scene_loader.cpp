@@ -598,22 +598,28 @@ void SceneLoader::addComponents(GameObject& o, const Json& list, const std::stri
     const auto slot = [&] { return where + ": components[" + std::to_string(i) + "]"; };
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
       throw SceneError(slot() + ": type: expected a component type name");
-    const std::string typeName = c["type"].get<std::string>();
+    const std::string& typeName = c["type"].get_ref<const std::string&>();
     const ComponentType* type = rt_.registry().find(typeName);
     if (!type) throw SceneError(slot() + ": type: unknown component type \"" + typeName + "\"");
-    for (const auto& [key, value] : c.items())
-      if (key != "type" && key != "fields" && key != "enabled")
+    const Json* enabled = nullptr;
+    const Json* fields = nullptr;
+    for (const auto& [key, value] : c.items()) {
+      if (key == "enabled")
+        enabled = &value;
+      else if (key == "fields")
+        fields = &value;
+      else if (key != "type")
         throw SceneError(slot() + " (" + typeName + "): " + key + ": unknown component property");
-    Component* component = o.addComponentByName(typeName);
-    if (c.contains("enabled")) {
-      if (!c["enabled"].is_boolean())
-        throw SceneError(slot() + " (" + typeName + "): enabled: expected true or false");
-      component->enabled_ = c["enabled"].get<bool>();
     }
-    if (c.contains("fields")) {
-      if (!c["fields"].is_object())
-        throw SceneError(slot() + " (" + typeName + "): fields: expected an object");
-      pending_.push_back({component, &c["fields"], where + ": component " + typeName, nullptr});
+    Component* component = o.addComponentOfType(*type);
+    if (enabled) {
+      if (!enabled->is_boolean())
+        throw SceneError(slot() + " (" + typeName + "): enabled: expected true or false");
+      component->enabled_ = enabled->get<bool>();
+    }
+    if (fields) {
+      if (!fields->is_object()) throw SceneError(slot() + " (" + typeName + "): fields: expected an object");
+      pending_.push_back({component, fields, std::string(), nullptr});
     }
   }
 }
@@ -703,7 +709,18 @@ GameObject& SceneLoader::copyInto(const GameObject& source, GameObject* parent, 
   return copy;
 }
 
-std::string SceneLoader::whereOf(const PendingFields& p) {
+namespace {
+
+// An object's path as buildObject spells it: its names from the root, each joined by joinPath.
+std::string builtPath(const GameObject& o) {
+  return joinPath(o.parent() ? builtPath(*o.parent()) : std::string(), o.name());
+}
+
+}  // namespace
+
+std::string SceneLoader::whereOf(const PendingFields& p) const {
+  if (!p.copiedFrom && p.where.empty())
+    return file_ + ": " + builtPath(p.component->gameObject()) + ": component " + p.component->type().name;
   if (!p.copiedFrom) return p.where;
   return p.copiedFrom->gameObject().path() + ": component " + p.copiedFrom->type().name;
 }

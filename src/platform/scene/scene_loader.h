@@ -72,15 +72,17 @@ class SceneLoader {
   /// One component's field values waiting for every object of the batch to exist.
   struct PendingFields {
     Component* component;
-    const Json* fields;     // scene data, by field name: in the document being built, which outlives it
-    std::string where;      // "file: object path: component Type"; empty for a copy (see copiedFrom)
+    const Json* fields;  // scene data, by field name: in the document being built, which outlives it
+    /// "file: object path: component Type" for an override; empty for a component's own fields, whose
+    /// place is spelt out from its object only for a message, and for a copy (see copiedFrom).
+    std::string where;
     const CopyMap* copies;  // values saved from a live copy source (ids, not paths); null for scene data
     /// A copy's values, each with its field: no name is looked up, here or when they were saved.
     std::vector<std::pair<const FieldInfo*, Json>> saved = {};
     /// The component a copy's values come from: its place is spelt out only for a message.
     const Component* copiedFrom = nullptr;
   };
-  static std::string whereOf(const PendingFields& p);
+  std::string whereOf(const PendingFields& p) const;
   void loadField(const PendingFields& p, const FieldInfo* field, const std::string& name, const Json& value,
                  LoadContext& ctx);
 
