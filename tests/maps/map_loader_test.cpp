@@ -158,6 +158,33 @@ TEST_F(MapScene, TheMapsTopLeftIsTheLevelsTopLeftAndTilesKeepTheirCells) {
   EXPECT_EQ(bush.getComponent<SpriteRenderer>()->sortingLayerName, "Background");
 }
 
+// Picture names come from image paths as the file system library names a path's stem.
+TEST(MapFormat, FileStemsAreTheFileSystemsStems) {
+  for (const char* path : {"../tilesets/objects/coin.png",
+                           "coin.png",
+                           "coin",
+                           "a.b.c",
+                           "dir/",
+                           "dir//",
+                           "/",
+                           "",
+                           "a/.hidden",
+                           "a/.x",
+                           "a/..",
+                           "a/.",
+                           "..",
+                           ".",
+                           "a/..x",
+                           "a/b.",
+                           "x/y.tar.gz",
+                           "back\\slash.png",
+                           "//net/pic.png",
+                           "a/./b.png"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(fileStem(path), std::filesystem::path(path).stem().string());
+  }
+}
+
 TEST(MapFormat, Base64AndCompressedLayersReadLikePlainOnes) {
   // A 4 x 2 layer holding 1 2 0 3 / 0 0 1 1, as Tiled writes it three ways.
   const std::string head = R"({"width": 4, "height": 2, "tilewidth": 16, "tileheight": 16,

@@ -59,7 +59,6 @@ Physics2D::BodyEntry& Physics2D::entryFor(GameObject& object, RigidBody2D* rigid
   entry->object = &object;
   entry->raw = &object;
   entry->rigidBody = rigidBody;
-  entry->rigidBodyRaw = rigidBody;
   const Pose pose = object.worldPose();
   BodyDesc desc;
   desc.position = pose.position;
@@ -97,7 +96,7 @@ void Physics2D::bodyEnabled(RigidBody2D& body, bool enabled) {
 
 void Physics2D::bodyDestroyed(RigidBody2D& body) {
   auto it = objects_.find(&body.gameObject());
-  if (it == objects_.end() || !it->second.body || it->second.body->rigidBody.get() != &body) return;
+  if (it == objects_.end() || !it->second.body || it->second.body->rigidBody != &body) return;
   BodyEntry& e = *it->second.body;
   for (ColliderEntry* c : e.colliders) {
     c->id = {};
@@ -159,7 +158,7 @@ void Physics2D::attachCollider(Collider& c) {
   entry->collider = &c;
   entry->body = &body;
   entry->scale = c.gameObject().worldPose().scale;
-  entry->onChild = &c.gameObject() != body.object.get();
+  entry->onChild = &c.gameObject() != body.object;
   if (entry->onChild) watchChild(c.gameObject(), body);
   ColliderDesc desc = describe(c, body);
   const uint64_t tag = nextTag_++;
@@ -224,7 +223,7 @@ Collider* Physics2D::colliderOf(ColliderId id) const {
   const ColliderDesc* d = world_->desc(id);
   if (!d) return nullptr;
   const ColliderEntry* e = entryOf(d->user);
-  return e ? e->collider.get() : nullptr;
+  return e ? e->collider : nullptr;
 }
 
 // --- The step ------------------------------------------------------------------------------------
@@ -266,7 +265,7 @@ void Physics2D::syncBeforeStep() {
       if (!e->rigidBody || !e->rigidBody->freezeRotation) world_->setAngleDeg(e->id, pose.rotationDeg);
     }
     for (ColliderEntry* c : e->colliders) {
-      Collider* collider = c->collider.get();
+      Collider* collider = c->collider;
       if (!collider) continue;
       syncLayer(*c);
       const Vec2 scale = collider->gameObject().worldPose().scale;
@@ -309,7 +308,7 @@ void Physics2D::syncBeforeStep() {
   // Only moving bodies under a parent are carried by it in the write-back; the rest need no start pose
   // (nor do static ones, which the write-back leaves alone).
   for (BodyEntry* e : parentedMovers_)
-    if (e->rigidBodyRaw->bodyType != BodyType::Static) e->before = world_->position(e->id);
+    if (e->rigidBody->bodyType != BodyType::Static) e->before = world_->position(e->id);
 }
 
 void Physics2D::watchChild(GameObject& child, BodyEntry& entry) {
@@ -368,7 +367,7 @@ void Physics2D::writeBack() {
 
 void Physics2D::writeBack(BodyEntry& e) {
   GameObject* o = e.raw;
-  RigidBody2D* rb = e.rigidBodyRaw;
+  RigidBody2D* rb = e.rigidBody;
   if (rb->bodyType == BodyType::Static) return;
   Vec2 pos = world_->position(e.id);
   const Vec3 current = o->position();
@@ -419,7 +418,7 @@ void Physics2D::debugShapes(std::vector<DrawDebugShape>& out, std::vector<std::s
     DrawDebugShape s;
     const Vec2 at = world_->position(e->body->id) + d->offset;
     s.center = at;
-    const Collider* collider = e->collider.get();
+    const Collider* collider = e->collider;
     const bool circle = collider && collider->round();
     s.kind = circle ? DrawDebugShape::Kind::Circle : DrawDebugShape::Kind::Box;
     s.size = circle ? Vec2{d->radius, d->radius} : d->size;

@@ -59,9 +59,12 @@ class Physics2D {
   void debugShapes(std::vector<struct DrawDebugShape>& out, std::vector<std::string>& lines) const;
 
  private:
+  // Entries hold their components and objects plainly, like the contact listeners: each pointer is
+  // cleared by the moment that ends it (a component's onDestroy comes before it dies, and an object's
+  // components go before it), so the system makes no life tokens for a scene's hundreds of tiles.
   struct BodyEntry;
   struct ColliderEntry {
-    Ref<Collider> collider;
+    Collider* collider = nullptr;  // null once it is destroyed
     ColliderId id;
     BodyEntry* body = nullptr;
     uint64_t tag = 0;  ///< its user tag in the world
@@ -70,10 +73,9 @@ class Physics2D {
     bool onChild = false;
   };
   struct BodyEntry {
-    Ref<GameObject> object;
-    GameObject* raw = nullptr;            // the same object; entries go before their objects do
-    Ref<RigidBody2D> rigidBody;           // null for the implicit static body of loose colliders
-    RigidBody2D* rigidBodyRaw = nullptr;  // the same; the entry is retired before the body goes
+    GameObject* object = nullptr;      // null once the entry is retired
+    GameObject* raw = nullptr;         // the same object, kept after that
+    RigidBody2D* rigidBody = nullptr;  // null for the implicit static body of loose colliders
     BodyId id;
     bool parented = false;  // its object has a parent (kept with the depth)
     int moverIndex = -1;    // place in movers_, -1 when not there
@@ -105,7 +107,7 @@ class Physics2D {
   /// The entry of a collider the system holds, by the tag the collider keeps; null for any other.
   ColliderEntry* entryOf(const Collider& collider) const {
     ColliderEntry* e = entryOf(collider.systemTag);
-    return e && e->collider.get() == &collider ? e : nullptr;
+    return e && e->collider == &collider ? e : nullptr;
   }
   void retire(BodyEntry& entry);
   /// The body hears of the moves of a child carrying one of its colliders.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "platform/scene/asset_paths.h"
 #include "platform/scene/json_drop.h"
@@ -55,26 +56,26 @@ class Reader {
   Reader in(const std::string& part) const { return Reader(where_ + ": " + part); }
   const std::string& where() const { return where_; }
 
+  /// The value at `key`, or null when `j` has none (or is not an object).
+  static const Json* find(const Json& j, std::string_view key) {
+    // Looked up as a view: a key of another length is passed over without reading its letters.
+    const auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+  }
+
   const Json& member(const Json& j, const char* key) const {
-    auto it = j.find(key);
-    if (it == j.end()) fail(std::string(key) + ": missing");
-    return *it;
+    const Json* v = find(j, key);
+    if (!v) fail(std::string(key) + ": missing");
+    return *v;
   }
-  int integer(const Json& j, const char* key) const {
-    const Json& v = member(j, key);
-    if (!v.is_number_integer()) fail(std::string(key) + ": expected an integer, found " + quoteForMessage(v));
-    const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t{INT32_MAX}
-                                             : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
-    if (!fits)
-      fail(std::string(key) + ": integer out of range: " + quoteForMessage(v) + " (a 32-bit integer)");
-    return v.get<int>();
-  }
+  int integer(const Json& j, const char* key) const { return integerOf(member(j, key), key); }
   int integer(const Json& j, const char* key, int fallback) const {
-    return j.contains(key) ? integer(j, key) : fallback;
+    const Json* v = find(j, key);
+    return v ? integerOf(*v, key) : fallback;
   }
   float number(const Json& j, const char* key, float fallback) const {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
+    const Json* it = find(j, key);
+    if (!it) return fallback;
     if (!it->is_number()) fail(std::string(key) + ": expected a number, found " + quoteForMessage(*it));
     const double v = it->get<double>();
     if (!(std::fabs(v) <= kLargestMapNumber))
@@ -82,26 +83,35 @@ class Reader {
     return static_cast<float>(v);
   }
   std::string text(const Json& j, const char* key, const std::string& fallback = "") const {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
+    const Json* it = find(j, key);
+    if (!it) return fallback;
     if (!it->is_string()) fail(std::string(key) + ": expected a string, found " + quoteForMessage(*it));
     return it->get<std::string>();
   }
   bool flag(const Json& j, const char* key, bool fallback) const {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
+    const Json* it = find(j, key);
+    if (!it) return fallback;
     if (!it->is_boolean()) fail(std::string(key) + ": expected true or false, found " + quoteForMessage(*it));
     return it->get<bool>();
   }
   const Json& list(const Json& j, const char* key) const {
     static const Json empty = Json::array();
-    auto it = j.find(key);
-    if (it == j.end()) return empty;
+    const Json* it = find(j, key);
+    if (!it) return empty;
     if (!it->is_array()) fail(std::string(key) + ": expected a list");
     return *it;
   }
 
  private:
+  int integerOf(const Json& v, const char* key) const {
+    if (!v.is_number_integer()) fail(std::string(key) + ": expected an integer, found " + quoteForMessage(v));
+    const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t{INT32_MAX}
+                                             : v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX;
+    if (!fits)
+      fail(std::string(key) + ": integer out of range: " + quoteForMessage(v) + " (a 32-bit integer)");
+    return v.get<int>();
+  }
+
   std::string where_;
 };
 
@@ -114,7 +124,7 @@ std::vector<MapProperty> readProperties(const Reader& r, const Json& j) {
     prop.name = r.text(p, "name");
     const Reader at = r.in("property " + inQuotes(prop.name));
     prop.type = at.text(p, "type", "string");
-    prop.value = p.contains("value") ? p["value"] : Json();
+    if (const Json* value = Reader::find(p, "value")) prop.value = *value;
     auto expect = [&](bool ok, const char* what) {
       if (!ok)
         at.fail("a " + prop.type + " property needs " + what + ", found " + quoteForMessage(prop.value));
@@ -135,7 +145,7 @@ std::vector<MapProperty> readProperties(const Reader& r, const Json& j) {
   return out;
 }
 
-const MapProperty* findProperty(const std::vector<MapProperty>& list, const std::string& name) {
+const MapProperty* findProperty(const std::vector<MapProperty>& list, std::string_view name) {
   for (const MapProperty& p : list)
     if (p.name == name) return &p;
   return nullptr;
@@ -148,21 +158,29 @@ void readTiles(MapTileset& set, const Reader& r, const Json& j) {
   if (count < 0) r.fail("tilecount: negative");
   if (static_cast<size_t>(count) > kMostTilesetTiles)
     r.fail("tilecount: " + std::to_string(count) + " tiles, at most " + std::to_string(kMostTilesetTiles));
-  set.tiles.resize(static_cast<size_t>(count));
-  for (const Json& t : r.list(j, "tiles")) {
+  const Json& tiles = r.list(j, "tiles");
+  // Image collections may skip ids, so an id may pass the count: the list is sized once, for the
+  // largest id the loop below takes (its tiles would move at every step of growing).
+  size_t size = static_cast<size_t>(count);
+  for (const Json& t : tiles) {
+    const Json* id = Reader::find(t, "id");
+    if (id && id->is_number_unsigned() && id->get<uint64_t>() < kMostTilesetTiles)
+      size = std::max(size, id->get<size_t>() + 1);
+  }
+  set.tiles.resize(size);
+  for (const Json& t : tiles) {
     if (!t.is_object()) r.fail("tiles: expected {\"id\", ...}, found " + quoteForMessage(t));
     const int id = r.integer(t, "id");
     const Reader at = r.in("tile " + std::to_string(id));
     if (id < 0) at.fail("negative tile id");
-    // Image collections may skip ids, so an id may pass the count; not the bound.
+    // An id may pass the count (see above); not the bound.
     if (static_cast<size_t>(id) >= kMostTilesetTiles)
       at.fail("tile id out of range (at most " + std::to_string(kMostTilesetTiles - 1) + ")");
-    if (static_cast<size_t>(id) >= set.tiles.size()) set.tiles.resize(static_cast<size_t>(id) + 1);
     MapTile& tile = set.tiles[static_cast<size_t>(id)];
     tile.properties = readProperties(at, t);
     tile.type = at.text(t, "class", at.text(t, "type", ""));
     // An image-collection tileset: each tile has its own picture, a sprite of that stem.
-    if (t.contains("image")) tile.sprite = fs::path(at.text(t, "image")).stem().string();
+    if (t.contains("image")) tile.sprite = fileStem(at.text(t, "image"));
     auto textProperty = [&](const char* name, std::string& into) {
       if (const MapProperty* p = findProperty(tile.properties, name)) {
         if (p->type != "string") at.fail("property " + inQuotes(name) + ": expected a string property");
@@ -274,10 +292,11 @@ std::vector<uint32_t> readCells(const Reader& r, const Json& j, size_t count) {
   const Json& data = r.member(j, "data");
   std::vector<uint32_t> cells;
   cells.reserve(count);
-  if (data.is_array()) {
-    for (const Json& v : data) {
-      if (!v.is_number_unsigned()) r.fail("data: expected tile ids, found " + quoteForMessage(v));
-      cells.push_back(v.get<uint32_t>());
+  if (const auto* ids = data.get_ptr<const Json::array_t*>()) {
+    for (const Json& v : *ids) {
+      const auto* id = v.get_ptr<const Json::number_unsigned_t*>();
+      if (!id) r.fail("data: expected tile ids, found " + quoteForMessage(v));
+      cells.push_back(static_cast<uint32_t>(*id));
     }
   } else if (data.is_string()) {
     const std::string encoding = r.text(j, "encoding", "csv");
@@ -406,7 +425,7 @@ class MapReader {
   // tiles are.
   void readImageLayer(MapLayer& layer, const Reader& r, const Json& j, const Inherited& mine) {
     layer.kind = MapLayer::Kind::Image;
-    layer.image = fs::path(r.text(j, "image")).stem().string();
+    layer.image = fileStem(r.text(j, "image"));
     if (layer.image.empty()) r.fail("image: missing (choose the backdrop's picture)");
     if (const std::optional<std::string> fault = plainNameFault(layer.image))
       r.fail("image " + inQuotes(layer.image.substr(0, 120)) + ": not a sprite name: " + *fault);
@@ -476,8 +495,8 @@ class MapReader {
     o.height = r.number(j, "height", 0);
     o.rotation = r.number(j, "rotation", 0);
     o.point = r.flag(j, "point", false);
-    if (j.contains("gid")) {
-      const Json& g = j["gid"];
+    if (const Json* gid = Reader::find(j, "gid")) {
+      const Json& g = *gid;
       if (!g.is_number_unsigned()) r.fail("gid: expected a tile id");
       const uint32_t raw = g.get<uint32_t>();
       if (raw & (kFlipY | kFlipDiagonal)) r.fail("tile objects flipped vertically are not supported");
@@ -593,6 +612,15 @@ TiledMap parseTiledMap(const std::string& text, const std::string& file, const s
   MapReader(map, dir, root.empty() ? dir.string() : root).read(j);
   dropJson(j);
   return map;
+}
+
+std::string fileStem(std::string_view path) {
+  // Found in the text itself: a path object would split the whole path into parts to give its last.
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (name == "." || name == "..") return std::string(name);
+  const size_t dot = name.rfind('.');
+  return std::string(dot == 0 || dot == std::string_view::npos ? name : name.substr(0, dot));
 }
 
 TiledMap loadTiledMap(const std::string& file, const std::string& root) {

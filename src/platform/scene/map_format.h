@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -145,5 +146,9 @@ TiledMap loadTiledMap(const std::string& file, const std::string& root);
 /// The same from text already read (`file` names it and anchors relative tileset paths); an empty
 /// `root` is the map's own folder.
 TiledMap parseTiledMap(const std::string& text, const std::string& file, const std::string& root = "");
+
+/// The last part of a path without its last extension, as std::filesystem::path::stem gives it ("." and
+/// ".." and names starting with their only dot keep it); the picture names of image tiles and backdrops.
+std::string fileStem(std::string_view path);
 
 }  // namespace tw
