@@ -180,7 +180,7 @@ void readTiles(MapTileset& set, const Reader& r, const Json& j) {
     tile.properties = readProperties(at, t);
     tile.type = at.text(t, "class", at.text(t, "type", ""));
     // An image-collection tileset: each tile has its own picture, a sprite of that stem.
-    if (t.contains("image")) tile.sprite = fileStem(at.text(t, "image"));
+    if (Reader::find(t, "image")) tile.sprite = fileStem(at.text(t, "image"));
     auto textProperty = [&](const char* name, std::string& into) {
       if (const MapProperty* p = findProperty(tile.properties, name)) {
         if (p->type != "string") at.fail("property " + inQuotes(name) + ": expected a string property");
@@ -211,7 +211,7 @@ MapTileset readTileset(const Json& ref, const Reader& mapReader, const fs::path&
   set.firstGid = static_cast<uint32_t>(firstGid);
   Json loaded;
   const Json* j = &ref;
-  if (ref.contains("source")) {
+  if (Reader::find(ref, "source")) {
     set.file = resolveAssetFile(root, mapDir.string(), mapReader.text(ref, "source"),
                                 mapReader.where() + ": tilesets", "source");
     loaded = parseJsonFile(set.file);
@@ -478,7 +478,7 @@ class MapReader {
     if (!given.is_object()) layerReader.fail("objects: expected an object, found " + quoteForMessage(given));
     countObject(layerReader);
     // Only an object made from a template needs a tree of its own.
-    const bool fromTemplate = given.contains("template");
+    const bool fromTemplate = Reader::find(given, "template") != nullptr;
     Json merged;
     if (fromTemplate) merged = withTemplate(layerReader, given);
     const Json& j = fromTemplate ? merged : given;
