@@ -50,10 +50,6 @@ class ObjectStore {
   GameObject* findWithTag(const std::string& tag) const;
   std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
   GameObject* findByPath(const std::string& path) const;
-  template <class T>
-  T* findFirst() const;
-  template <class T>
-  std::vector<T*> findAll() const;
   /// Every created component of exactly `type`, in creation order (destroyed ones may linger until
   /// freeDestroyed: check alive()).
   const std::vector<Component*>& componentsOfType(const ComponentType* type) const;
@@ -191,27 +187,6 @@ bool runGuarded(Log& log, Component& component, Fn&& fn) {
     logThrown(log, component, e);
     return false;
   }
-}
-
-template <class T>
-T* ObjectStore::findFirst() const {
-  T* found = nullptr;
-  firstObject([&found](const GameObject& o) {
-    if (!o.activeInHierarchy()) return false;
-    found = o.getComponent<T>();
-    return found != nullptr;
-  });
-  return found;
-}
-
-template <class T>
-std::vector<T*> ObjectStore::findAll() const {
-  std::vector<T*> out;
-  forEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (T* c : o.getComponents<T>()) out.push_back(c);
-  });
-  return out;
 }
 
 }  // namespace tw
