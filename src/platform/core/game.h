@@ -130,6 +130,9 @@ class GameRuntime {
 
   template <class T, class Fn>
   static void visitActive(GameObject& object, Fn& visit);
+  /// The first T in `object`'s active subtree, in tree order; the walk ends there.
+  template <class T>
+  static T* firstActive(GameObject& object);
 
   ProjectSettings settings_;
   std::unique_ptr<Preferences> preferences_;
@@ -155,16 +158,19 @@ void GameRuntime::visitActive(GameObject& object, Fn& visit) {
 }
 
 template <class T>
+T* GameRuntime::firstActive(GameObject& object) {
+  if (!object.activeInHierarchy()) return nullptr;
+  if (T* found = object.getComponent<T>()) return found;
+  for (GameObject* child : object.children())
+    if (T* found = firstActive<T>(*child)) return found;
+  return nullptr;
+}
+
+template <class T>
 T* GameRuntime::findFirst() const {
-  T* found = nullptr;
-  auto visit = [&](GameObject& o) {
-    if (!found) found = o.getComponent<T>();
-  };
-  for (GameObject* root : roots()) {
-    visitActive<T>(*root, visit);
-    if (found) break;
-  }
-  return found;
+  for (GameObject* root : roots())
+    if (T* found = firstActive<T>(*root)) return found;
+  return nullptr;
 }
 
 template <class T>

@@ -322,10 +322,11 @@ size_t treeSize(const GameObject& o) {
 
 }  // namespace
 
-void SceneLoader::spendObjects(size_t count, const std::string& what) {
+template <class What>
+void SceneLoader::spendObjects(size_t count, const What& what) {
   size_t& used = scenes_.objectsThisLoad_;
   if (count > kMaxObjectsPerLoad - std::min(used, kMaxObjectsPerLoad))
-    throw SceneError(file_ + ": " + what + ": one load may make at most " +
+    throw SceneError(file_ + ": " + what() + ": one load may make at most " +
                      std::to_string(kMaxObjectsPerLoad) + " objects (copies of copies multiply)");
   used += count;
 }
@@ -502,25 +503,23 @@ GameObject& SceneLoader::buildObject(const Json& j, GameObject* parent, Tree* tr
     object = &copyTree(namedTemplate(ref, where), parent, tree);
     if (!name.empty()) object->setName(name);
   } else {
-    spendObjects(1, joinPath(parentPath, name.substr(0, 120)));
+    spendObjects(1, [&] { return joinPath(parentPath, name.substr(0, 120)); });
     object = &makeObject(name, parent, tree);
   }
   const std::string path = joinPath(parentPath, object->name());
-  const std::string where = file_ + ": " + path;
-  applyProperties(*object, j, where);
-  if (j.contains("components")) addComponents(*object, j["components"], where);
+  applyProperties(*object, j, path);
+  if (j.contains("components")) addComponents(*object, j["components"], path);
   if (j.contains("children")) {
-    if (!j["children"].is_array()) throw SceneError(where + ": children: expected a list");
+    if (!j["children"].is_array()) throw SceneError(file_ + ": " + path + ": children: expected a list");
     for (const Json& child : j["children"]) buildObject(child, object, tree, path);
   }
-  if (j.contains("overrides")) applyOverrides(*object, j["overrides"], where);
-  static const char* known[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
-                                "scale", "components", "children", "instance", "overrides"};
-  for (const auto& [key, value] : j.items()) {
-    bool ok = false;
-    for (const char* k : known) ok = ok || key == k;
-    if (!ok) throw SceneError(where + ": " + key + ": unknown object property");
-  }
+  if (j.contains("overrides")) applyOverrides(*object, j["overrides"], file_ + ": " + path);
+  static constexpr std::string_view known[] = {"name",     "tag",      "layer",    "active",
+                                               "position", "rotation", "scale",    "components",
+                                               "children", "instance", "overrides"};
+  for (const auto& [key, value] : j.items())
+    if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+      throw SceneError(file_ + ": " + path + ": " + key + ": unknown object property");
   return *object;
 }
 
@@ -534,7 +533,7 @@ std::string SceneLoader::objectName(const Json& j, const std::string& parentPath
   return it->get<std::string>();
 }
 
-void SceneLoader::applyProperties(GameObject& o, const Json& j, const std::string& where) {
+void SceneLoader::applyProperties(GameObject& o, const Json& j, const std::string& path) {
   struct NullContext : LoadContext {
     GameObject* resolveObject(const Json&) override { return nullptr; }
     Component* resolveComponent(const Json&, bool (*)(const Component*), const char*) override {
@@ -549,9 +548,9 @@ void SceneLoader::applyProperties(GameObject& o, const Json& j, const std::strin
     try {
       apply(j[key]);
     } catch (const FieldError& e) {
-      throw SceneError(where + ": " + key + ": " + e.what());
+      throw SceneError(file_ + ": " + path + ": " + key + ": " + e.what());
     } catch (const Json::exception& e) {
-      throw SceneError(where + ": " + key + ": " + e.what());
+      throw SceneError(file_ + ": " + path + ": " + key + ": " + e.what());
     }
   };
   property("tag", [&](const Json& v) {
@@ -590,12 +589,12 @@ void SceneLoader::applyProperties(GameObject& o, const Json& j, const std::strin
   o.invalidatePose();  // overrides of an instance may move an object that is already placed
 }
 
-void SceneLoader::addComponents(GameObject& o, const Json& list, const std::string& where) {
-  if (!list.is_array()) throw SceneError(where + ": components: expected a list");
+void SceneLoader::addComponents(GameObject& o, const Json& list, const std::string& path) {
+  if (!list.is_array()) throw SceneError(file_ + ": " + path + ": components: expected a list");
   for (size_t i = 0; i < list.size(); ++i) {
     const Json& c = list[i];
     // Spelt out only for a message: a level has hundreds of components.
-    const auto slot = [&] { return where + ": components[" + std::to_string(i) + "]"; };
+    const auto slot = [&] { return file_ + ": " + path + ": components[" + std::to_string(i) + "]"; };
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
       throw SceneError(slot() + ": type: expected a component type name");
     const std::string& typeName = c["type"].get_ref<const std::string&>();
@@ -674,7 +673,7 @@ void SceneLoader::applyOverrides(GameObject& o, const Json& list, const std::str
 
 GameObject& SceneLoader::copyTree(const GameObject& source, GameObject* parent, Tree* tree) {
   // Counted whole before the first object is made: a refused copy costs nothing.
-  spendObjects(treeSize(source), "a copy of \"" + source.name().substr(0, 120) + "\"");
+  spendObjects(treeSize(source), [&] { return "a copy of \"" + source.name().substr(0, 120) + "\""; });
   copyMaps_.push_back(std::make_unique<CopyMap>());
   return copyInto(source, parent, tree, *copyMaps_.back());
 }

@@ -90,13 +90,16 @@ class SceneLoader {
   GameObject& buildObject(const Json& j, GameObject* parent, Tree* tree, const std::string& parentPath);
   GameObject& copyTree(const GameObject& source, GameObject* parent, Tree* tree);
   GameObject& copyInto(const GameObject& source, GameObject* parent, Tree* tree, CopyMap& copies);
-  void applyProperties(GameObject& o, const Json& j, const std::string& where);
-  void addComponents(GameObject& o, const Json& list, const std::string& where);
+  /// `path`: the object's path in the file, for messages.
+  void applyProperties(GameObject& o, const Json& j, const std::string& path);
+  void addComponents(GameObject& o, const Json& list, const std::string& path);
   void applyOverrides(GameObject& o, const Json& list, const std::string& where);
   void loadPending();
   void abandonBuild(size_t rootsBefore);
-  /// Counts `count` more objects against the load's budget; throws SceneError past it.
-  void spendObjects(size_t count, const std::string& what);
+  /// Counts `count` more objects against the load's budget; throws SceneError past it, naming what
+  /// `what()` spells (only then).
+  template <class What>
+  void spendObjects(size_t count, const What& what);
   const GameObject& namedTemplate(const Json& ref, const std::string& where);
   GameObject* resolvePath(const std::string& path) const;
   Tree parseTree(const std::string& file, const Json& j);
