@@ -56,10 +56,9 @@ class FieldReader {
   }
 
   /// Rejects keys the recipe format does not know: a misspelt field would otherwise be ignored.
-  void allowOnly(std::initializer_list<const char*> keys) const {
+  void allowOnly(std::initializer_list<std::string_view> keys) const {
     for (const auto& [key, value] : object_.items())
-      if (std::none_of(keys.begin(), keys.end(), [&key](const char* k) { return key == k; }))
-        fail(key, "unknown field");
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) fail(key, "unknown field");
   }
 
   double number(const char* key, double fallback, double min, double max) const {
