@@ -52,9 +52,11 @@ class Reader {
  public:
   explicit Reader(std::string where) : where_(std::move(where)) {}
 
-  [[noreturn]] void fail(const std::string& what) const { throw SceneError(where_ + ": " + what); }
-  Reader in(const std::string& part) const { return Reader(where_ + ": " + part); }
-  const std::string& where() const { return where_; }
+  [[noreturn]] void fail(const std::string& what) const { throw SceneError(where() + ": " + what); }
+  /// A part of this one ("layer "Ground"", "tile 12"), for use while this one lives: its whole place
+  /// is spelt out only when asked, for a message, though a tileset has a reader for every tile.
+  Reader in(std::string part) const { return Reader(this, std::move(part)); }
+  std::string where() const { return parent_ ? parent_->where() + ": " + where_ : where_; }
 
   /// The value at `key`, or null when `j` has none (or is not an object).
   static const Json* find(const Json& j, std::string_view key) {
@@ -103,6 +105,8 @@ class Reader {
   }
 
  private:
+  Reader(const Reader* parent, std::string part) : parent_(parent), where_(std::move(part)) {}
+
   int integerOf(const Json& v, const char* key) const {
     if (!v.is_number_integer()) fail(std::string(key) + ": expected an integer, found " + quoteForMessage(v));
     const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t{INT32_MAX}
@@ -112,7 +116,8 @@ class Reader {
     return v.get<int>();
   }
 
-  std::string where_;
+  const Reader* parent_ = nullptr;
+  std::string where_;  // the whole place; with a parent, the part this one adds to the parent's
 };
 
 std::vector<MapProperty> readProperties(const Reader& r, const Json& j) {
