@@ -215,8 +215,8 @@ struct PhysicsWorld::Impl : b2ContactFilter, b2ContactListener {
   void freeCollider(uint32_t index);
   /// The collider a fixture stands for at a world point (merged runs pick the member by the point).
   uint32_t resolve(const b2Fixture* fixture, b2Vec2 point) const;
-  /// The collider slot holding p that was created first (or, with stopAtFirst, the first one the walk
-  /// meets); -1 for none.
+  /// The collider slot holding p that was created first; -1 for none. With stopAtFirst the walk ends at
+  /// the first shape holding p and the answer only tells whether there is one (0, not a slot).
   int probePoint(Vec2 p, uint32_t layerMask, bool includeTriggers, bool stopAtFirst) const;
   int layerOf(const b2Fixture* fixture) const;
 

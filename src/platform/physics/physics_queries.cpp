@@ -29,17 +29,21 @@ int PhysicsWorld::Impl::probePoint(Vec2 p, uint32_t layerMask, bool includeTrigg
     b2Vec2 point;
     uint32_t mask = 0;
     bool triggers = true;
-    bool stopAtFirst = false;  // the first collider found ends the walk
+    bool stopAtFirst = false;  // the first shape holding the point ends the walk
     int found = -1;
     bool QueryCallback(int32 proxyId) {
       const b2Fixture* f = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId))->fixture;
       // The tree hands out fat boxes: the shape itself must hold the point.
       if (f->IsSensor() && !triggers) return true;
       if (!onMask(mask, w->layerOf(f)) || !f->TestPoint(point)) return true;
+      if (stopAtFirst) {  // only whether something holds the point: which one is not asked
+        found = 0;
+        return false;
+      }
       const uint32_t index = w->resolve(f, point);
       if (found < 0 || w->colliders[index].serial < w->colliders[found].serial)
         found = static_cast<int>(index);
-      return !stopAtFirst;
+      return true;
     }
   } probe;
   probe.w = this;
