@@ -14,7 +14,7 @@ void ButtonShortcut::describe(tw::TypeBuilder<ButtonShortcut>& t) {
 void ButtonShortcut::onFrame() {
   if (action.empty()) return;
   const tw::InputRegistry& keys = runtime().input().engine;
-  if (!keys.buttonDown(action) && !keys.buttonDown(JoystickName(action).view())) return;
+  if (!keys.buttonDown(action) && !keys.buttonDown(joystickName(action))) return;
   if (auto* button = getComponent<tw::Button>()) button->click();
 }
 

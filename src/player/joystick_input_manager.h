@@ -22,19 +22,8 @@ class JoystickInputManager {
   static bool GetButtonUp(tw::GameRuntime& runtime, std::string_view name);
 };
 
-/// The joystick variant's name of an action, put together where it stands: the player's input asks
-/// for a few of them every frame.
-class JoystickName {
- public:
-  explicit JoystickName(std::string_view action);
-  JoystickName(const JoystickName&) = delete;
-  JoystickName& operator=(const JoystickName&) = delete;
-  std::string_view view() const { return view_; }
-
- private:
-  char local_[48];
-  std::string long_;  // a name too long for local_
-  std::string_view view_;
-};
+/// The joystick variant's name of an action. The game's action names are short enough to be kept in the
+/// string itself, so asking for one every frame allocates nothing.
+std::string joystickName(std::string_view action);
 
 }  // namespace game
