@@ -143,7 +143,7 @@ TextCache::~TextCache() {
 }
 
 TextTexture TextCache::get(const std::string& text, int pixelSize) {
-  if (text.empty()) return {};
+  if (text.empty() || !font_.open()) return {};  // without a font nothing is drawn, or kept
   pixelSize = std::clamp(pixelSize, kSmallestSize, kLargestSize);
   auto key = std::make_pair(text, pixelSize);
   auto it = texts_.find(key);

@@ -38,6 +38,7 @@ class TextFont {
   /// why). A new size gives the glyphs of the font opened at it; only the glyphs kept so far go.
   TTF_Font* at(int pixelSize);
 
+  bool open() const { return font_ != nullptr; }
   /// Empty when the font is open; otherwise what went wrong, naming the font or where it was sought.
   const std::string& problem() const { return problem_; }
 

@@ -45,10 +45,7 @@ struct WorldItem {
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* sdl, const std::filesystem::path& spriteFolder, RenderOptions options)
-    : Renderer(sdl, art::loadSpriteFolder(spriteFolder), options) {}
-
-Renderer::Renderer(SDL_Renderer* sdl, std::map<std::string, art::PixelArt> sprites, RenderOptions options)
-    : Renderer(sdl, std::move(sprites), TextFont(), options) {}
+    : Renderer(sdl, art::loadSpriteFolder(spriteFolder), TextFont(), options) {}
 
 Renderer::Renderer(SDL_Renderer* sdl, std::map<std::string, art::PixelArt> sprites, TextFont font,
                    RenderOptions options)

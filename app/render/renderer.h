@@ -47,9 +47,7 @@ class Renderer {
   /// Throws art::PixelArtError for a bad sprite file; draw() throws std::runtime_error when SDL
   /// cannot make a texture.
   Renderer(SDL_Renderer* sdl, const std::filesystem::path& spriteFolder, RenderOptions options = {});
-  /// The same with the sprites already decoded (art::loadSpriteFolder).
-  Renderer(SDL_Renderer* sdl, std::map<std::string, art::PixelArt> sprites, RenderOptions options = {});
-  /// The same with the text font already open as well.
+  /// The same with the sprites already decoded (art::loadSpriteFolder) and the text font open.
   Renderer(SDL_Renderer* sdl, std::map<std::string, art::PixelArt> sprites, TextFont font,
            RenderOptions options = {});
   ~Renderer();
