@@ -174,7 +174,7 @@ class DesktopLoop : public tw::FrontEnd {
       last = now;
       session_.frame(real);
       frameSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
-      if (!sound_->attached()) {
+      if (frame == 0) {
         // For the start-up benchmark (bench/startup_times.py): the first frame is on the screen now.
         if (std::getenv("TRAPWORLDS_MARK_FIRST_FRAME")) std::fputs("first frame shown\n", stderr);
         openSound();
