@@ -21,10 +21,19 @@ std::string quoteForMessage(const Json& value) {
   return text;
 }
 
+namespace {
+
+// False for NaN as well.
+bool inSceneRange(double v) {
+  return std::fabs(v) <= kLargestSceneNumber;
+}
+
+}  // namespace
+
 float sceneFloat(const Json& j) {
   requireType(j, j.is_number(), "a number");
   const double v = j.get<double>();
-  if (!(std::fabs(v) <= kLargestSceneNumber))
+  if (!inSceneRange(v))
     throw FieldError("number out of range: " + quoteForMessage(j) + " (at most 1e6 either way)");
   return static_cast<float>(v);
 }
@@ -223,14 +232,6 @@ void FieldCodec<Json>::save(const Json& v, SaveContext&, Json& out) {
 
 // Copies: a number outside what scene data may hold, or a name that is not a plain one, takes the long
 // way so that the copy refuses it as loading would.
-
-namespace {
-
-bool inSceneRange(float v) {
-  return std::fabs(static_cast<double>(v)) <= kLargestSceneNumber;
-}
-
-}  // namespace
 
 bool FieldCodec<int32_t>::copy(int32_t& to, const int32_t& from) {
   to = from;
