@@ -74,6 +74,7 @@ void SceneManager::performRequestedLoad() {
   unloadScene();
   activeScene_ = name;
   loader.buildScene(parsed);
+  dropJson(parsed.doc);
   scenery_ = parsed.map ? sceneryOf(*parsed.map) : SceneScenery{};
   if (Physics2D* physics = runtime_.physics()) physics->fusePendingStatics();
 }
